@@ -1,0 +1,77 @@
+#pragma once
+
+#include "AtomicFile.h"
+#include "PathMapper.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvix {
+
+class IniDocument;
+
+// Our profile functions. Reads go through a cache of parsed files keyed by path, size and
+// modification time, so a load of many keys parses the file once. Writes go through a
+// transaction that commits all of them with one atomic replace.
+class IniProfile {
+public:
+    explicit IniProfile(PathMapper mapper = PathMapper::FromEnvironment());
+    ~IniProfile();
+    IniProfile(const IniProfile&) = delete;
+    IniProfile& operator=(const IniProfile&) = delete;
+
+    // GetPrivateProfileStringA: the value, or the default when the file, section or key is
+    // missing, cut to bufferSize - 1 characters.
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& defaultText, std::size_t bufferSize,
+                          const std::string& path);
+    // The whole value, or nothing when the file, section or key is missing.
+    std::optional<std::string> GetValue(const std::string& section, const std::string& key,
+                                        const std::string& path);
+    // GetPrivateProfileIntA: leading decimal number, wrapped modulo 2^32; default when missing
+    // or empty.
+    std::int32_t GetInt(const std::string& section, const std::string& key,
+                        std::int32_t defaultValue, const std::string& path);
+    // WritePrivateProfileStringA for a single key: a transaction of one write.
+    bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                     const std::string& path);
+
+    class Transaction {
+    public:
+        void Write(std::string section, std::string key, std::string value);
+        // Applies every write to the file as it is on disk now and replaces it atomically.
+        // Either all writes land, or the file stays byte-identical.
+        AtomicWriteResult Commit();
+
+    private:
+        friend class IniProfile;
+        Transaction(IniProfile& owner, std::string path);
+        IniProfile& m_owner;
+        std::string m_path;
+        std::vector<std::pair<std::string, std::pair<std::string, std::string>>> m_writes;
+    };
+    Transaction Begin(const std::string& path);
+
+    // Fault seam for the atomic replace (tests only).
+    void SetFaultHook(AtomicFaultHook hook) { m_faults = std::move(hook); }
+
+    const PathMapper& Mapper() const { return m_mapper; }
+
+    // The integer-read rule on a text: blanks, sign, decimal digits, wrap modulo 2^32.
+    static std::optional<std::int32_t> ParseProfileInt(const std::string& text);
+
+private:
+    const IniDocument* Document(const std::string& path);
+
+    struct CacheEntry;
+    PathMapper m_mapper;
+    AtomicFaultHook m_faults;
+    std::map<std::string, std::unique_ptr<CacheEntry>> m_cache;
+};
+
+} // namespace korvix
