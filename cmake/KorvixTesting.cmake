@@ -1,5 +1,12 @@
 # Plain-C++ layers test with GoogleTest (it builds for Windows too); Qt layers with QtTest.
-find_package(GTest REQUIRED)
+# A cross build (MinGW for Windows) has no prebuilt GoogleTest: build Debian's sources with it.
+if(CMAKE_CROSSCOMPILING AND EXISTS /usr/src/googletest/CMakeLists.txt)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+    find_package(GTest REQUIRED)
+endif()
 
 function(korvix_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -19,7 +26,12 @@ endfunction()
 # Every tests/*.cpp of a folder is one test program named after its file.
 function(korvix_gtests_in_folder)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    if(NOT KORVIX_BUILD_TESTS)
+        return()
+    endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    # tst_*.cpp are QtTest programs (korvix_qtests_in_folder) in folders that hold both kinds.
+    list(FILTER tests EXCLUDE REGEX "/tst_[^/]*\\.cpp$")
     foreach(src ${tests})
         get_filename_component(name ${src} NAME_WE)
         korvix_add_gtest(${name} SOURCES ${src} LIBS ${ARG_LIBS})
@@ -29,6 +41,9 @@ endfunction()
 
 function(korvix_qtests_in_folder)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    if(NOT KORVIX_BUILD_TESTS)
+        return()
+    endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
     foreach(src ${tests})
         get_filename_component(name ${src} NAME_WE)

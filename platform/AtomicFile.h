@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace korvix {
 
@@ -16,8 +18,29 @@ struct AtomicWriteResult {
     std::string error; // "why", for the user; empty on success
 };
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0; // modification time, nanoseconds where the system has them
+    std::uint64_t fileId = 0;    // inode or file index: a rename over the file changes it
+    bool operator==(const FileStamp&) const = default;
+};
+
+struct FileContents {
+    std::string bytes;
+    FileStamp stamp; // of the very file the bytes came from
+};
+
 // Reads a whole file. Nothing when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::string& nativePath);
+
+// Reads a whole file together with its stamp. On failure, error says why (no_such_file_or_directory
+// when it is missing).
+std::optional<FileContents> ReadFileWithStamp(const std::string& nativePath,
+                                              std::error_code& error);
+
+// The stamp of the file (following symbolic links); nothing when it cannot be examined.
+std::optional<FileStamp> StampOf(const std::string& nativePath);
 
 // Replaces the file with these bytes: a temporary file in the same folder, flushed, then renamed
 // over the target. Keeps the file's permissions and writes through a symbolic link to its

@@ -3,6 +3,7 @@
 #include "PathMapper.h"
 
 #include <string>
+#include <utility>
 
 namespace korvix {
 
@@ -13,9 +14,11 @@ public:
     explicit FileServices(PathMapper mapper) : m_mapper(std::move(mapper)) {}
     virtual ~FileServices() = default;
 
-    // An existing file that is not a directory and is not hidden (a dot name on Linux, the hidden
-    // or system attribute on Windows).
+    // An existing file that is not a directory and is not hidden: on Windows the hidden or system
+    // attribute; elsewhere a dot name, or those attributes as Wine keeps them (user.DOSATTRIB).
+    // A test that fails counts as absent.
     virtual bool FileExistsVisible(const std::string& path) const;
+    // Any existing entry that is not a directory, hidden or not.
     virtual bool FileExists(const std::string& path) const;
     // Copies the file; false (with the reason) when it cannot. Never leaves a partial target.
     virtual bool CopyFile(const std::string& from, const std::string& to, std::string* why) const;

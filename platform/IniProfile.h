@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -62,16 +63,22 @@ public:
 
     const PathMapper& Mapper() const { return m_mapper; }
 
-    // The integer-read rule on a text: blanks, sign, decimal digits, wrap modulo 2^32.
+    // The integer-read rule on a text: blanks, sign, decimal digits, wrap modulo 2^32. Nothing
+    // for the empty text.
     static std::optional<std::int32_t> ParseProfileInt(const std::string& text);
 
-private:
-    const IniDocument* Document(const std::string& path);
+    // How many times a file was read from disk and parsed (a seam for tests of the cache).
+    std::size_t FileLoads() const { return m_fileLoads; }
 
+private:
     struct CacheEntry;
+    const IniDocument* Document(const std::string& path);
+    CacheEntry* Load(const std::string& nativePath, std::error_code& error);
+
     PathMapper m_mapper;
     AtomicFaultHook m_faults;
-    std::map<std::string, std::unique_ptr<CacheEntry>> m_cache;
+    std::map<std::string, std::unique_ptr<CacheEntry>> m_cache; // by native path
+    std::size_t m_fileLoads = 0;
 };
 
 } // namespace korvix

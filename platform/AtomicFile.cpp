@@ -1,0 +1,464 @@
+#include "AtomicFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace korvix {
+
+namespace {
+
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
+}
+
+std::string FolderOf(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("\\/");
+#else
+    const std::size_t slash = path.rfind('/');
+#endif
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("\\/");
+#else
+    const std::size_t slash = path.rfind('/');
+#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A hidden name next to the target that no other writer picks: process id and a random part.
+std::string TempName(const std::string& folder, const std::string& name, unsigned long pid) {
+    std::random_device random;
+    const std::string sep =
+#ifdef _WIN32
+        "\\";
+#else
+        "/";
+#endif
+    return folder + sep + "." + name + "." + std::to_string(pid) + "." + std::to_string(random()) +
+           ".tmp";
+}
+
+AtomicWriteResult Failure(const std::string& what, const std::string& why) {
+    return AtomicWriteResult{false, what + ": " + why};
+}
+
+int Injected(const AtomicFaultHook& fault, AtomicStep step) {
+    return fault ? fault(step) : 0;
+}
+
+constexpr int kTempAttempts = 16;
+constexpr int kMaxLinkHops = 40;
+
+} // namespace
+
+#ifndef _WIN32
+
+namespace {
+
+FileStamp StampFromStat(const struct stat& st) {
+    FileStamp stamp;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                       static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    stamp.fileId = static_cast<std::uint64_t>(st.st_ino);
+    return stamp;
+}
+
+// The file a chain of symbolic links ends at (which need not exist yet), so that the rename
+// replaces the file and not the link.
+std::string FinalTarget(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+            return current;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        current = (!link.empty() && link.front() == '/') ? link : FolderOf(current) + "/" + link;
+    }
+    return current; // a loop: the steps below fail on it with ELOOP
+}
+
+int WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<FileContents> ReadFileWithStamp(const std::string& nativePath,
+                                              std::error_code& error) {
+    error.clear();
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::error_code(errno, std::generic_category());
+        return std::nullopt;
+    }
+    FileContents contents;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        ::close(fd);
+        return std::nullopt;
+    }
+    contents.stamp = StampFromStat(st);
+    contents.bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    char more[4096]; // a file that grew since fstat: read on into this, not into a bigger copy
+    for (;;) {
+        const bool full = done == contents.bytes.size();
+        const ssize_t n =
+            full ? ::read(fd, more, sizeof more)
+                 : ::read(fd, contents.bytes.data() + done, contents.bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = std::error_code(errno, std::generic_category());
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (full) {
+            contents.bytes.append(more, static_cast<std::size_t>(n));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    contents.bytes.resize(done);
+    ::close(fd);
+    return contents;
+}
+
+std::optional<FileStamp> StampOf(const std::string& nativePath) {
+    struct stat st;
+    if (::stat(nativePath.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return StampFromStat(st);
+}
+
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
+                                      const AtomicFaultHook& fault) {
+    const std::string target = FinalTarget(nativePath);
+    const std::string folder = FolderOf(target);
+    struct stat original;
+    const bool exists = ::stat(target.c_str(), &original) == 0;
+
+    std::string temp;
+    int fd = -1;
+    int error = Injected(fault, AtomicStep::CreateTemp);
+    for (int attempt = 0; error == 0 && fd < 0 && attempt < kTempAttempts; ++attempt) {
+        temp = TempName(folder, NameOf(target), static_cast<unsigned long>(::getpid()));
+        // 0666 lets the umask decide for a new file, as any other program's save would.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            error = errno;
+        }
+    }
+    if (fd < 0) {
+        return Failure("Cannot create a temporary file in " + folder,
+                       ErrnoText(error ? error : EEXIST));
+    }
+
+    const auto abandon = [&](const std::string& what, int why) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::unlink(temp.c_str());
+        return Failure(what, ErrnoText(why));
+    };
+
+    error = Injected(fault, AtomicStep::Write);
+    if (error == 0) {
+        error = WriteAll(fd, bytes);
+    }
+    if (error == 0 && exists) {
+        // Owner first: a change of owner may clear the set-id bits that the mode then restores.
+        if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, original.st_uid, original.st_gid);
+        }
+        if (::fchmod(fd, original.st_mode & 07777) != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        return abandon("Cannot write the new contents of " + target, error);
+    }
+
+    error = Injected(fault, AtomicStep::Flush);
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        return abandon("Cannot flush the new contents of " + target + " to disk", error);
+    }
+
+    error = Injected(fault, AtomicStep::Rename);
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        return abandon("Cannot replace " + target, error);
+    }
+
+    // Make the rename itself durable. The file is already replaced, so a failure here is no
+    // reason to report the save as failed.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
+#else // _WIN32
+
+namespace {
+
+std::string LastErrorText(DWORD error) {
+    return std::system_category().message(static_cast<int>(error));
+}
+
+FileStamp StampFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileStamp stamp;
+    stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    // FILETIME counts 100-nanosecond steps.
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime;
+    stamp.modifiedNs = static_cast<std::int64_t>(ticks) * 100;
+    stamp.fileId = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return stamp;
+}
+
+HANDLE OpenForReading(const std::string& path) {
+    return ::CreateFileA(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A missing file or folder is reported as the portable code, so that callers can tell it apart.
+std::error_code LastError() {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    return std::error_code(static_cast<int>(error), std::system_category());
+}
+
+// The file a symbolic link leads to, so that the replace lands there and not on the link.
+std::string FinalTarget(const std::string& path) {
+    const HANDLE h = OpenForReading(path);
+    if (h == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    std::string result = path;
+    char buffer[MAX_PATH * 4];
+    const DWORD n = ::GetFinalPathNameByHandleA(h, buffer, sizeof buffer,
+                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n > 0 && n < sizeof buffer) {
+        result.assign(buffer, n);
+        if (result.rfind("\\\\?\\UNC\\", 0) == 0) {
+            result = "\\\\" + result.substr(8);
+        } else if (result.rfind("\\\\?\\", 0) == 0) {
+            result = result.substr(4);
+        }
+    }
+    ::CloseHandle(h);
+    return result;
+}
+
+} // namespace
+
+std::optional<FileContents> ReadFileWithStamp(const std::string& nativePath,
+                                              std::error_code& error) {
+    error.clear();
+    const HANDLE h = OpenForReading(nativePath);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = LastError();
+        return std::nullopt;
+    }
+    FileContents contents;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info)) {
+        error = LastError();
+        ::CloseHandle(h);
+        return std::nullopt;
+    }
+    contents.stamp = StampFromInfo(info);
+    contents.bytes.resize(static_cast<std::size_t>(contents.stamp.size));
+    std::size_t done = 0;
+    char more[4096]; // a file that grew since the size was taken
+    for (;;) {
+        const bool full = done == contents.bytes.size();
+        DWORD n = 0;
+        const DWORD want =
+            full
+                ? DWORD(sizeof more)
+                : static_cast<DWORD>(std::min<std::size_t>(contents.bytes.size() - done, 1u << 30));
+        if (!::ReadFile(h, full ? more : contents.bytes.data() + done, want, &n, nullptr)) {
+            error = LastError();
+            ::CloseHandle(h);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (full) {
+            contents.bytes.append(more, n);
+        }
+        done += n;
+    }
+    contents.bytes.resize(done);
+    ::CloseHandle(h);
+    return contents;
+}
+
+std::optional<FileStamp> StampOf(const std::string& nativePath) {
+    const HANDLE h = OpenForReading(nativePath);
+    if (h == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = ::GetFileInformationByHandle(h, &info);
+    ::CloseHandle(h);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return StampFromInfo(info);
+}
+
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
+                                      const AtomicFaultHook& fault) {
+    const std::string target = FinalTarget(nativePath);
+    const std::string folder = FolderOf(target);
+    const DWORD attributes = ::GetFileAttributesA(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+
+    std::string temp;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    int injected = Injected(fault, AtomicStep::CreateTemp);
+    DWORD error = 0;
+    for (int attempt = 0;
+         injected == 0 && error == 0 && h == INVALID_HANDLE_VALUE && attempt < kTempAttempts;
+         ++attempt) {
+        temp = TempName(folder, NameOf(target), ::GetCurrentProcessId());
+        h = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) {
+            error = ::GetLastError();
+        }
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+        return Failure("Cannot create a temporary file in " + folder,
+                       injected ? ErrnoText(injected)
+                                : LastErrorText(error ? error : ERROR_FILE_EXISTS));
+    }
+
+    const auto abandon = [&](const std::string& what, const std::string& why) {
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
+        }
+        ::DeleteFileA(temp.c_str());
+        return Failure(what, why);
+    };
+
+    injected = Injected(fault, AtomicStep::Write);
+    if (injected != 0) {
+        return abandon("Cannot write the new contents of " + target, ErrnoText(injected));
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        if (!::WriteFile(h, bytes.data() + done, want, &n, nullptr)) {
+            return abandon("Cannot write the new contents of " + target,
+                           LastErrorText(::GetLastError()));
+        }
+        done += n;
+    }
+
+    injected = Injected(fault, AtomicStep::Flush);
+    if (injected != 0) {
+        return abandon("Cannot flush the new contents of " + target + " to disk",
+                       ErrnoText(injected));
+    }
+    if (!::FlushFileBuffers(h)) {
+        return abandon("Cannot flush the new contents of " + target + " to disk",
+                       LastErrorText(::GetLastError()));
+    }
+    ::CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+
+    injected = Injected(fault, AtomicStep::Rename);
+    if (injected != 0) {
+        return abandon("Cannot replace " + target, ErrnoText(injected));
+    }
+    // ReplaceFile keeps the original's attributes and security descriptor.
+    const bool replaced =
+        exists ? ::ReplaceFileA(target.c_str(), temp.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+               : ::MoveFileExA(temp.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!replaced) {
+        return abandon("Cannot replace " + target, LastErrorText(::GetLastError()));
+    }
+    return {};
+}
+
+#endif // _WIN32
+
+std::optional<std::string> ReadWholeFile(const std::string& nativePath) {
+    std::error_code error;
+    auto contents = ReadFileWithStamp(nativePath, error);
+    if (!contents) {
+        return std::nullopt;
+    }
+    return std::move(contents->bytes);
+}
+
+} // namespace korvix

@@ -1,0 +1,415 @@
+#include "IniDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvix {
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The blanks the profile functions trim: white space and the old end-of-file mark (Ctrl-Z).
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names compare without regard to ASCII case only: the real functions do not fold accented
+// letters either.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A header runs from '[' to the last ']' of the line; text after that is ignored. A '[' line
+// without ']' is no header.
+std::optional<std::string_view> HeaderName(std::string_view content) {
+    content = Trim(content);
+    if (content.empty() || content.front() != '[') {
+        return std::nullopt;
+    }
+    const std::size_t close = content.rfind(']');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Trim(content.substr(1, close - 1));
+}
+
+struct KeyValue {
+    std::string_view name;
+    std::string_view value;
+};
+
+// Comments (';' as the first non-blank character) and lines without '=' hold no key.
+std::optional<KeyValue> ParseKeyLine(std::string_view content) {
+    content = Trim(content);
+    if (content.empty() || content.front() == ';') {
+        return std::nullopt;
+    }
+    const std::size_t eq = content.find('=');
+    if (eq == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return KeyValue{Trim(content.substr(0, eq)), Trim(content.substr(eq + 1))};
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+} // namespace
+
+IniDocument::IniDocument(std::string bytes) : m_bytes(std::move(bytes)) {
+    Parse();
+}
+
+// One pass over the bytes; lines and sections are kept as offsets, nothing is copied.
+void IniDocument::Parse() {
+    const char* data = m_bytes.data();
+    const std::size_t size = m_bytes.size();
+    std::size_t pos = std::string_view(m_bytes).starts_with(kBom) ? kBom.size() : 0;
+    m_lines.reserve(size / 24 + 1);
+    bool lineEndKnown = false;
+    std::size_t nextLf = 0; // the next '\n' at or after pos, or size
+    bool nextLfKnown = false;
+
+    while (pos < size) {
+        if (!nextLfKnown || nextLf < pos) {
+            const void* lf = std::memchr(data + pos, '\n', size - pos);
+            nextLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
+            nextLfKnown = true;
+        }
+        Line line;
+        line.begin = pos;
+        std::size_t end = 0;
+        if (const void* cr = std::memchr(data + pos, '\r', nextLf - pos)) {
+            line.contentEnd = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+            end = line.contentEnd + 1;
+            if (end < size && data[end] == '\n') {
+                ++end;
+            }
+        } else {
+            line.contentEnd = nextLf;
+            end = std::min(nextLf + 1, size);
+        }
+        if (!lineEndKnown && end > line.contentEnd) {
+            m_lineEnd.assign(data + line.contentEnd, end - line.contentEnd);
+            lineEndKnown = true;
+        }
+
+        std::size_t first = line.begin;
+        while (first < line.contentEnd && IsBlank(data[first])) {
+            ++first;
+        }
+        if (first < line.contentEnd && data[first] == '[') {
+            const std::string_view content(data + line.begin, line.contentEnd - line.begin);
+            if (const auto name = HeaderName(content)) {
+                if (!m_sections.empty()) {
+                    m_sections.back().lineEnd = m_lines.size();
+                }
+                Section section;
+                section.nameBegin = static_cast<std::size_t>(name->data() - data);
+                section.nameEnd = section.nameBegin + name->size();
+                section.header = m_lines.size();
+                m_sections.push_back(section);
+            }
+        }
+        m_lines.push_back(line);
+        pos = end;
+    }
+    if (!m_sections.empty()) {
+        m_sections.back().lineEnd = m_lines.size();
+    }
+}
+
+std::string_view IniDocument::Content(std::size_t line) const {
+    if (!m_replaced.empty()) {
+        if (const auto it = m_replaced.find(line); it != m_replaced.end()) {
+            return it->second;
+        }
+    }
+    const Line& l = m_lines[line];
+    return std::string_view(m_bytes).substr(l.begin, l.contentEnd - l.begin);
+}
+
+std::size_t IniDocument::EndOf(std::size_t line) const {
+    return line + 1 < m_lines.size() ? m_lines[line + 1].begin : m_bytes.size();
+}
+
+std::size_t IniDocument::FindSection(std::string_view name) const {
+    name = Trim(name);
+    const std::string_view bytes(m_bytes);
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        const Section& s = m_sections[i];
+        if (s.nameEnd - s.nameBegin == name.size() &&
+            SameName(bytes.substr(s.nameBegin, s.nameEnd - s.nameBegin), name)) {
+            return i;
+        }
+    }
+    return kNone;
+}
+
+std::size_t IniDocument::FindNewSection(std::string_view name) const {
+    name = Trim(name);
+    for (std::size_t i = 0; i < m_newSections.size(); ++i) {
+        if (SameName(m_newSections[i].name, name)) {
+            return i;
+        }
+    }
+    return kNone;
+}
+
+// A key added by a write is one the section did not have, so the parsed lines are searched
+// first and the added ones after them.
+std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::string_view section,
+                                                         std::string_view key) const {
+    key = Trim(key);
+    const auto match = [&](std::string_view content) -> std::optional<KeyLine> {
+        const auto kv = ParseKeyLine(content);
+        if (kv && SameName(kv->name, key)) {
+            KeyLine found;
+            found.name = kv->name;
+            found.value = kv->value;
+            return found;
+        }
+        return std::nullopt;
+    };
+    const auto matchAdded = [&](const std::vector<std::string>& lines, KeyLine::Added kind,
+                                std::size_t owner) -> std::optional<KeyLine> {
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+            if (auto found = match(lines[j])) {
+                found->addedTo = kind;
+                found->owner = owner;
+                found->index = j;
+                return found;
+            }
+        }
+        return std::nullopt;
+    };
+
+    if (const std::size_t s = FindSection(section); s != kNone) {
+        const Section& sec = m_sections[s];
+        for (std::size_t i = sec.header + 1; i < sec.lineEnd; ++i) {
+            if (auto found = match(Content(i))) {
+                found->line = i;
+                return found;
+            }
+        }
+        if (const auto it = m_addedKeys.find(s); it != m_addedKeys.end()) {
+            return matchAdded(it->second, KeyLine::Added::ToSection, s);
+        }
+        return std::nullopt;
+    }
+    if (const std::size_t n = FindNewSection(section); n != kNone) {
+        return matchAdded(m_newSections[n].lines, KeyLine::Added::ToNewSection, n);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
+    if (const auto found = FindKey(section, key)) {
+        return std::string(StripQuotes(found->value));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> IniDocument::RawValue(std::string_view section,
+                                                 std::string_view key) const {
+    if (const auto found = FindKey(section, key)) {
+        return std::string(found->value);
+    }
+    return std::nullopt;
+}
+
+std::string_view IniDocument::StripQuotes(std::string_view raw) {
+    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') &&
+        raw.back() == raw.front()) {
+        return raw.substr(1, raw.size() - 2);
+    }
+    return raw;
+}
+
+std::optional<std::string> IniDocument::RejectWrite(std::string_view section, std::string_view key,
+                                                    std::string_view value) {
+    const std::string where = "[" + std::string(section) + "] " + std::string(key);
+    if (HasLineBreak(section) || HasLineBreak(key)) {
+        return "The name " + where + " holds a line break and cannot be written.";
+    }
+    if (HasLineBreak(value)) {
+        return "The value of " + where +
+               " holds a line break, which would split it into several lines of the file.";
+    }
+    if (Trim(section).empty()) {
+        return "A key cannot be written without a section name.";
+    }
+    const std::string_view k = Trim(key);
+    if (k.empty()) {
+        return "A key without a name cannot be written into [" + std::string(section) + "].";
+    }
+    if (k.find('=') != std::string_view::npos) {
+        return "The key name " + where + " holds '=', which would end the name early.";
+    }
+    if (k.front() == ';' || k.front() == '[') {
+        return "The key name " + where + " starts with '" + k.front() +
+               "' and would not read back as a key.";
+    }
+    return std::nullopt;
+}
+
+bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (RejectWrite(section, key, value)) {
+        return false;
+    }
+    section = Trim(section);
+    key = Trim(key);
+
+    if (const auto found = FindKey(section, key)) {
+        if (StripQuotes(found->value) == value) {
+            return false;
+        }
+        std::string content;
+        content.reserve(found->name.size() + 1 + value.size());
+        content.append(found->name).append("=").append(value);
+        std::string* target = nullptr;
+        switch (found->addedTo) {
+        case KeyLine::Added::None:
+            if (Content(found->line) == content) {
+                return false;
+            }
+            target = &m_replaced[found->line];
+            break;
+        case KeyLine::Added::ToSection:
+            target = &m_addedKeys[found->owner][found->index];
+            break;
+        case KeyLine::Added::ToNewSection:
+            target = &m_newSections[found->owner].lines[found->index];
+            break;
+        }
+        if (*target == content) {
+            return false;
+        }
+        *target = std::move(content);
+        m_renderedValid = false;
+        return true;
+    }
+
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append("=").append(value);
+    if (const std::size_t s = FindSection(section); s != kNone) {
+        m_addedKeys[s].push_back(std::move(line));
+    } else if (const std::size_t n = FindNewSection(section); n != kNone) {
+        m_newSections[n].lines.push_back(std::move(line));
+    } else {
+        m_newSections.push_back(NewSection{std::string(section), {std::move(line)}});
+    }
+    m_renderedValid = false;
+    return true;
+}
+
+// New keys of a section go after its last key line, or right after its header.
+std::size_t IniDocument::InsertionLine(std::size_t section) const {
+    const Section& sec = m_sections[section];
+    for (std::size_t i = sec.lineEnd; i > sec.header + 1; --i) {
+        if (ParseKeyLine(Content(i - 1))) {
+            return i - 1;
+        }
+    }
+    return sec.header;
+}
+
+void IniDocument::Render() const {
+    std::map<std::size_t, const std::vector<std::string>*> insertions;
+    for (const auto& [section, lines] : m_addedKeys) {
+        insertions.emplace(InsertionLine(section), &lines);
+    }
+
+    std::string out;
+    out.reserve(m_bytes.size() + 256);
+    std::size_t pos = 0; // bytes of m_bytes before pos are in out
+    auto replaced = m_replaced.begin();
+    auto inserted = insertions.begin();
+    while (replaced != m_replaced.end() || inserted != insertions.end()) {
+        const std::size_t line = std::min(replaced != m_replaced.end() ? replaced->first : kNone,
+                                          inserted != insertions.end() ? inserted->first : kNone);
+        const Line& l = m_lines[line];
+        if (replaced != m_replaced.end() && replaced->first == line) {
+            out.append(m_bytes, pos, l.begin - pos);
+            out += replaced->second;
+            pos = l.contentEnd;
+            ++replaced;
+        }
+        if (inserted != insertions.end() && inserted->first == line) {
+            const std::size_t end = EndOf(line);
+            out.append(m_bytes, pos, end - pos);
+            pos = end;
+            // New lines end as the line before them: in a file of mixed line ends, a CR of ours
+            // before the LF of the next line would otherwise fuse the two into one line end.
+            std::string_view lineEnd(m_lineEnd);
+            if (end == l.contentEnd) {
+                out += m_lineEnd; // the last line had none
+            } else {
+                lineEnd = std::string_view(m_bytes).substr(l.contentEnd, end - l.contentEnd);
+            }
+            for (const std::string& added : *inserted->second) {
+                out += added;
+                out += lineEnd;
+            }
+            ++inserted;
+        }
+    }
+    out.append(m_bytes, pos);
+
+    if (!m_newSections.empty()) {
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r') {
+            out += m_lineEnd;
+        }
+        for (const NewSection& section : m_newSections) {
+            out.append("[").append(section.name).append("]").append(m_lineEnd);
+            for (const std::string& added : section.lines) {
+                out.append(added).append(m_lineEnd);
+            }
+        }
+    }
+    m_rendered = std::move(out);
+    m_renderedValid = true;
+}
+
+const std::string& IniDocument::Bytes() const {
+    if (m_replaced.empty() && m_addedKeys.empty() && m_newSections.empty()) {
+        return m_bytes;
+    }
+    if (!m_renderedValid) {
+        Render();
+    }
+    return m_rendered;
+}
+
+bool IniDocument::Changed() const {
+    const std::string& now = Bytes();
+    return &now != &m_bytes && now != m_bytes;
+}
+
+} // namespace korvix

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvix {
+
+// Starts other programs. Tests put a recording launcher in its place.
+class ProgramLauncher {
+public:
+    virtual ~ProgramLauncher() = default;
+
+    // Starts argv[0] (looked for on the search path) with the other elements as its arguments,
+    // without a shell, in a normal window; does not wait for it. False when it did not start.
+    virtual bool Start(const std::vector<std::string>& argv) const;
+};
+
+} // namespace korvix

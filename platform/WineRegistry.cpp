@@ -1,0 +1,407 @@
+#include "WineRegistry.h"
+
+#include "Windows1252.h"
+
+#include <algorithm>
+#include <fstream>
+#include <utility>
+
+namespace korvix {
+
+namespace {
+
+constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
+constexpr std::string_view kWow64Key = "software\\wow6432node";
+
+// Software\Wow6432Node or a key below it (folded).
+bool IsWow64Path(std::string_view path) {
+    return path.starts_with(kWow64Key) &&
+           (path.size() == kWow64Key.size() || path[kWow64Key.size()] == '\\');
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v';
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+void SkipSpaces(std::string_view line, std::size_t& pos) {
+    while (pos < line.size() && IsSpace(line[pos])) {
+        ++pos;
+    }
+}
+
+class Lines {
+public:
+    explicit Lines(std::string_view text) : m_text(text) {}
+    bool Next(std::string_view& line) {
+        if (m_pos >= m_text.size()) {
+            return false;
+        }
+        std::size_t end = m_text.find('\n', m_pos);
+        if (end == std::string_view::npos) {
+            end = m_text.size();
+        }
+        line = m_text.substr(m_pos, end - m_pos);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        m_pos = end + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// An escaped string up to the unescaped end character: "\\", "\"", C escapes, "\x" with one to
+// four hex digits (a UTF-16 code unit) and octal escapes. Other bytes are UTF-8. Nothing when
+// the end character is missing.
+std::optional<std::u16string> ParseEscaped(std::string_view line, std::size_t& pos, char end) {
+    std::u16string units;
+    while (pos < line.size() && line[pos] != end) {
+        const char c = line[pos];
+        if (c != '\\') {
+            const std::size_t start = pos;
+            const std::optional<char32_t> cp = Windows1252::NextUtf8(line, pos);
+            const char32_t value = cp ? *cp : static_cast<unsigned char>(line[start]);
+            if (value > 0xFFFF) {
+                units.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+                units.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+            } else {
+                units.push_back(static_cast<char16_t>(value));
+            }
+            continue;
+        }
+        ++pos;
+        if (pos >= line.size()) {
+            break;
+        }
+        const char e = line[pos++];
+        switch (e) {
+        case 'a':
+            units.push_back(u'\a');
+            break;
+        case 'b':
+            units.push_back(u'\b');
+            break;
+        case 'e':
+            units.push_back(0x1B);
+            break;
+        case 'f':
+            units.push_back(u'\f');
+            break;
+        case 'n':
+            units.push_back(u'\n');
+            break;
+        case 'r':
+            units.push_back(u'\r');
+            break;
+        case 't':
+            units.push_back(u'\t');
+            break;
+        case 'v':
+            units.push_back(u'\v');
+            break;
+        case 'x': {
+            if (pos >= line.size() || HexDigit(line[pos]) < 0) {
+                units.push_back(u'x');
+                break;
+            }
+            unsigned value = 0;
+            for (int i = 0; i < 4 && pos < line.size() && HexDigit(line[pos]) >= 0; ++i) {
+                value = value * 16 + static_cast<unsigned>(HexDigit(line[pos++]));
+            }
+            units.push_back(static_cast<char16_t>(value));
+            break;
+        }
+        default:
+            if (e >= '0' && e <= '7') {
+                unsigned value = static_cast<unsigned>(e - '0');
+                for (int i = 0; i < 2 && pos < line.size() && line[pos] >= '0' && line[pos] <= '7';
+                     ++i) {
+                    value = value * 8 + static_cast<unsigned>(line[pos++] - '0');
+                }
+                units.push_back(static_cast<char16_t>(value));
+            } else {
+                units.push_back(static_cast<unsigned char>(e)); // "\\", "\"", "\]" and the like
+            }
+            break;
+        }
+    }
+    if (pos >= line.size()) {
+        return std::nullopt;
+    }
+    ++pos; // the end character
+    return units;
+}
+
+std::string FoldUnits(std::u16string_view units) {
+    std::string folded;
+    folded.reserve(units.size());
+    for (char16_t unit : units) {
+        Windows1252::AppendUtf8(folded, Windows1252::FoldCase(unit));
+    }
+    return folded;
+}
+
+// The lookup form of an ANSI name: the part before any zero character, as the system functions
+// see it, folded.
+std::string FoldAnsi(const std::string& ansi) {
+    std::string folded;
+    folded.reserve(ansi.size());
+    for (char c : std::string_view(ansi.c_str())) {
+        Windows1252::AppendUtf8(
+            folded, Windows1252::FoldCase(Windows1252::ToUnicode(static_cast<unsigned char>(c))));
+    }
+    return folded;
+}
+
+// What RegQueryValueExA makes of UTF-16 text: one ANSI byte for each code unit.
+std::string UnitsToAnsi(std::u16string_view units) {
+    std::string ansi;
+    ansi.reserve(units.size());
+    for (char16_t unit : units) {
+        ansi.push_back(static_cast<char>(Windows1252::FromUnicode(unit).value_or('?')));
+    }
+    return ansi;
+}
+
+bool IsTextType(std::uint32_t type) {
+    return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
+
+// Comma-separated hex bytes; a backslash at the end of a line continues on the next.
+bool ParseHexBytes(std::string_view line, std::size_t pos, Lines& lines, std::string& bytes) {
+    for (;;) {
+        SkipSpaces(line, pos);
+        if (pos >= line.size()) {
+            return true;
+        }
+        if (line[pos] == '\\') {
+            if (!lines.Next(line)) {
+                return false;
+            }
+            pos = 0;
+            continue;
+        }
+        int value = HexDigit(line[pos]);
+        if (value < 0) {
+            return false;
+        }
+        ++pos;
+        if (pos < line.size() && HexDigit(line[pos]) >= 0) {
+            value = value * 16 + HexDigit(line[pos++]);
+        }
+        bytes.push_back(static_cast<char>(value));
+        SkipSpaces(line, pos);
+        if (pos < line.size() && line[pos] == ',') {
+            ++pos;
+        }
+    }
+}
+
+// One value line; nothing when it is malformed.
+std::optional<std::pair<std::string, RegistryValue>> ParseValue(std::string_view line,
+                                                                Lines& lines) {
+    std::size_t pos = 1;
+    std::string name;
+    if (line[0] == '"') {
+        const std::optional<std::u16string> units = ParseEscaped(line, pos, '"');
+        if (!units) {
+            return std::nullopt;
+        }
+        name = FoldUnits(*units);
+    }
+    SkipSpaces(line, pos);
+    if (pos >= line.size() || line[pos] != '=') {
+        return std::nullopt;
+    }
+    ++pos;
+    SkipSpaces(line, pos);
+    const std::string_view data = line.substr(pos);
+
+    RegistryValue value;
+    std::size_t textStart = 0;
+    if (data.starts_with("\"")) {
+        value.type = kRegSz;
+        textStart = 1;
+    } else if (data.starts_with("str:\"")) {
+        value.type = kRegSz;
+        textStart = 5;
+    } else if (data.starts_with("str(2):\"")) {
+        value.type = kRegExpandSz;
+        textStart = 8;
+    } else if (data.starts_with("str(7):\"")) {
+        value.type = kRegMultiSz;
+        textStart = 8;
+    }
+    if (textStart != 0) {
+        std::size_t at = pos + textStart;
+        std::optional<std::u16string> units = ParseEscaped(line, at, '"');
+        if (!units) {
+            return std::nullopt;
+        }
+        units->push_back(0); // the file leaves out the terminator that the value holds
+        value.data = UnitsToAnsi(*units);
+        return std::pair{std::move(name), std::move(value)};
+    }
+
+    if (data.starts_with("dword:")) {
+        std::uint32_t number = 0;
+        for (std::size_t i = 6; i < data.size() && HexDigit(data[i]) >= 0; ++i) {
+            number = number * 16 + static_cast<std::uint32_t>(HexDigit(data[i]));
+        }
+        value.type = kRegDword;
+        for (int i = 0; i < 4; ++i) {
+            value.data.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
+        }
+        return std::pair{std::move(name), std::move(value)};
+    }
+
+    std::size_t bytesStart = 0;
+    if (data.starts_with("hex:")) {
+        value.type = kRegBinary;
+        bytesStart = 4;
+    } else if (data.starts_with("hex(")) {
+        std::size_t i = 4;
+        std::uint32_t type = 0;
+        while (i < data.size() && HexDigit(data[i]) >= 0) {
+            type = type * 16 + static_cast<std::uint32_t>(HexDigit(data[i++]));
+        }
+        if (i == 4 || data.substr(i, 2) != "):") {
+            return std::nullopt;
+        }
+        value.type = type;
+        bytesStart = i + 2;
+    } else {
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (!ParseHexBytes(line, pos + bytesStart, lines, bytes)) {
+        return std::nullopt;
+    }
+    if (IsTextType(value.type)) {
+        std::u16string units;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                  (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        }
+        value.data = UnitsToAnsi(units);
+    } else {
+        value.data = std::move(bytes);
+    }
+    return std::pair{std::move(name), std::move(value)};
+}
+
+} // namespace
+
+WineRegistry::WineRegistry(const std::string& prefix) {
+    if (prefix.empty()) {
+        return;
+    }
+    std::ifstream file(prefix + "/system.reg", std::ios::binary | std::ios::ate);
+    if (!file) {
+        return;
+    }
+    // The file of a real prefix runs to megabytes: one read, no copies.
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    Parse(text);
+}
+
+WineRegistry WineRegistry::FromText(std::string_view text) {
+    WineRegistry registry;
+    registry.Parse(text);
+    return registry;
+}
+
+void WineRegistry::Parse(std::string_view text) {
+    Lines lines(text);
+    std::string_view line;
+    if (!lines.Next(line) || line != kHeader) {
+        return;
+    }
+    std::optional<bool> declared64Bit;
+    bool hasWow64Key = false;
+    Values* key = nullptr;
+    while (lines.Next(line)) {
+        std::size_t pos = 0;
+        SkipSpaces(line, pos);
+        line.remove_prefix(pos);
+        if (line.empty()) {
+            continue;
+        }
+        switch (line[0]) {
+        case '[': {
+            std::size_t at = 1;
+            const std::optional<std::u16string> name = ParseEscaped(line, at, ']');
+            if (!name) {
+                key = nullptr; // its values have no key to go to
+                break;
+            }
+            std::string path = FoldUnits(*name);
+            hasWow64Key = hasWow64Key || IsWow64Path(path);
+            key = &m_keys[std::move(path)];
+            break;
+        }
+        case '@':
+        case '"':
+            if (key != nullptr) {
+                if (auto value = ParseValue(line, lines)) {
+                    (*key)[std::move(value->first)] = std::move(value->second);
+                }
+            }
+            break;
+        case '#':
+            // Options of a key (#time, #class, #link) do not concern us; the prefix's own do.
+            if (key == nullptr && line == "#arch=win64") {
+                declared64Bit = true;
+            } else if (key == nullptr && line == "#arch=win32") {
+                declared64Bit = false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // Files of older Wine versions do not declare the architecture.
+    m_is64Bit = declared64Bit.value_or(hasWow64Key);
+}
+
+std::optional<RegistryValue> WineRegistry::Query(const std::string& subKey,
+                                                 const std::string& valueName,
+                                                 RegistryView view) const {
+    std::string path = FoldAnsi(subKey);
+    if (view == RegistryView::Bits32 && m_is64Bit) {
+        const bool underSoftware = path == "software" || path.starts_with("software\\");
+        if (underSoftware && !IsWow64Path(path)) {
+            path = std::string(kWow64Key) + path.substr(8);
+        }
+    }
+    const auto key = m_keys.find(path);
+    if (key == m_keys.end()) {
+        return std::nullopt;
+    }
+    const auto value = key->second.find(FoldAnsi(valueName));
+    if (value == key->second.end()) {
+        return std::nullopt;
+    }
+    return value->second;
+}
+
+} // namespace korvix

@@ -1,0 +1,150 @@
+#include "AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace korvix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir =
+            fs::temp_directory_path() / ("atomicfile-" + std::to_string(std::random_device()()));
+        fs::create_directory(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    std::set<std::string> Listing(const fs::path& dir) const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(AtomicFileTest, ReadReportsWhyAndStampFollowsTheVersion) {
+    std::error_code error;
+    EXPECT_FALSE(ReadFileWithStamp(PathOf("none.ini"), error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+
+    const std::string path = PathOf("a.ini");
+    WriteFile(path, "one");
+    const auto first = ReadFileWithStamp(path, error);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bytes, "one");
+    EXPECT_EQ(StampOf(path), first->stamp);
+
+    ASSERT_TRUE(WriteFileAtomically(path, "two").ok);
+    const auto second = ReadFileWithStamp(path, error);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bytes, "two");
+    EXPECT_NE(second->stamp, first->stamp); // same size, yet another version
+}
+
+#ifndef _WIN32
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST_F(AtomicFileTest, KeepsPermissionsAndCreatesNewFilesByTheUmask) {
+    const std::string path = PathOf("host.ini");
+    for (const mode_t mode : {mode_t(0640), mode_t(0604), mode_t(0755)}) {
+        SCOPED_TRACE(mode);
+        WriteFile(path, "old");
+        fs::permissions(path, fs::perms(mode));
+        ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
+        EXPECT_EQ(ReadFile(path), "new");
+        EXPECT_EQ(ModeOf(path), mode);
+    }
+
+    const mode_t previous = ::umask(027);
+    const AtomicWriteResult created = WriteFileAtomically(PathOf("new.ini"), "x");
+    ::umask(previous);
+    ASSERT_TRUE(created.ok) << created.error;
+    EXPECT_EQ(ModeOf(PathOf("new.ini")), mode_t(0640));
+}
+
+TEST_F(AtomicFileTest, WritesThroughAChainOfRelativeLinks) {
+    fs::create_directory(m_dir / "real");
+    WriteFile(PathOf("real/host.ini"), "old");
+    fs::create_symlink("real/host.ini", m_dir / "inner.ini");
+    fs::create_directory(m_dir / "links");
+    fs::create_symlink("../inner.ini", m_dir / "links/outer.ini");
+
+    const AtomicWriteResult result = WriteFileAtomically(PathOf("links/outer.ini"), "new");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "links/outer.ini"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "inner.ini"));
+    EXPECT_EQ(ReadFile(PathOf("real/host.ini")), "new");
+    EXPECT_EQ(Listing(m_dir / "real"), std::set<std::string>{"host.ini"});
+}
+
+TEST_F(AtomicFileTest, DanglingLinkGetsItsTargetCreated) {
+    fs::create_symlink("target.ini", m_dir / "link.ini");
+    ASSERT_TRUE(WriteFileAtomically(PathOf("link.ini"), "x").ok);
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.ini"));
+    EXPECT_EQ(ReadFile(PathOf("target.ini")), "x");
+}
+
+#endif // _WIN32
+
+TEST_F(AtomicFileTest, FailureNamesTheStepAndTheReason) {
+    const std::string path = PathOf("host.ini");
+    WriteFile(path, "old");
+    struct Row {
+        AtomicStep step;
+        const char* phrase;
+    };
+    const Row rows[] = {
+        {AtomicStep::CreateTemp, "Cannot create a temporary file"},
+        {AtomicStep::Write, "Cannot write"},
+        {AtomicStep::Flush, "Cannot flush"},
+        {AtomicStep::Rename, "Cannot replace"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.phrase);
+        const AtomicStep failing = row.step;
+        const AtomicWriteResult result = WriteFileAtomically(
+            path, "new", [failing](AtomicStep step) { return step == failing ? EIO : 0; });
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.rfind(row.phrase, 0), 0u) << result.error;
+        EXPECT_NE(result.error.find(std::generic_category().message(EIO)), std::string::npos)
+            << result.error;
+        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_EQ(Listing(m_dir), std::set<std::string>{"host.ini"});
+    }
+}
+
+} // namespace
+} // namespace korvix

@@ -1,0 +1,249 @@
+#include "IniDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvix {
+namespace {
+
+// One file with many of the odd lines that host files hold.
+const std::string kOddLines = "top=before\r\n"
+                              "[Main]\r\n"
+                              "Name = value here  \r\n"
+                              "  Spaced  =  x y  \r\n"
+                              "quoted=\"hello\"\r\n"
+                              "sq='single'\r\n"
+                              "unbal=\"abc\r\n"
+                              "mixed=\"abc'\r\n"
+                              "onlyq=\"\r\n"
+                              "emptyq=\"\"\r\n"
+                              "inner=a\"b\"c\r\n"
+                              "qsp=\" padded \"\r\n"
+                              "inline=abc ; not a comment\r\n"
+                              ";comment=1\r\n"
+                              "  ;indented=2\r\n"
+                              "noeq\r\n"
+                              "empty=\r\n"
+                              "blank=   \r\n"
+                              "dup=first\r\n"
+                              "dup=second\r\n"
+                              "=novalue\r\n"
+                              "eq=a=b\r\n"
+                              "tab=\tv\t\r\n"
+                              "ctrlz=v\x1a\r\n"
+                              "[main]\r\n"
+                              "later=in dup section\r\n"
+                              "[ Padded ]\r\n"
+                              "pk=pv\r\n"
+                              "[NoClose\r\n"
+                              "nc=1\r\n"
+                              "[Trail] junk\r\n"
+                              "tk=tv\r\n"
+                              "[\xC9t\xE9]\r\n"
+                              "\xC9k=1\r\n";
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniDocumentRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniDocumentRead, ReturnsWhatTheRealFunctionReturns) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(IniDocument(c.file).Get(c.section, c.key), c.expected);
+}
+
+// Expected values recorded from the reference implementation (profile-oracle).
+INSTANTIATE_TEST_SUITE_P(
+    Recorded, IniDocumentRead,
+    ::testing::Values(
+        ReadCase{"ValueTrimmed", kOddLines, "Main", "Name", "value here"},
+        ReadCase{"KeyCaseAndBlanksIgnored", kOddLines, "Main", " name ", "value here"},
+        ReadCase{"SectionCaseAndBlanksIgnored", kOddLines, " MAIN ", "name", "value here"},
+        ReadCase{"IndentedKey", kOddLines, "Main", "Spaced", "x y"},
+        ReadCase{"DoubleQuotesStripped", kOddLines, "Main", "quoted", "hello"},
+        ReadCase{"SingleQuotesStripped", kOddLines, "Main", "sq", "single"},
+        ReadCase{"UnbalancedQuoteKept", kOddLines, "Main", "unbal", "\"abc"},
+        ReadCase{"MismatchedQuotesKept", kOddLines, "Main", "mixed", "\"abc'"},
+        ReadCase{"LoneQuoteKept", kOddLines, "Main", "onlyq", "\""},
+        ReadCase{"EmptyQuotes", kOddLines, "Main", "emptyq", ""},
+        ReadCase{"InnerQuotesKept", kOddLines, "Main", "inner", "a\"b\"c"},
+        ReadCase{"BlanksInsideQuotesKept", kOddLines, "Main", "qsp", " padded "},
+        ReadCase{"InlineSemicolonIsValue", kOddLines, "Main", "inline", "abc ; not a comment"},
+        ReadCase{"CommentLineIsNoKey", kOddLines, "Main", "comment", std::nullopt},
+        ReadCase{"IndentedCommentIsNoKey", kOddLines, "Main", "indented", std::nullopt},
+        ReadCase{"LineWithoutEqualsIsNoKey", kOddLines, "Main", "noeq", std::nullopt},
+        ReadCase{"EmptyValueExists", kOddLines, "Main", "empty", ""},
+        ReadCase{"BlankValueExists", kOddLines, "Main", "blank", ""},
+        ReadCase{"FirstKeyWins", kOddLines, "Main", "dup", "first"},
+        ReadCase{"EmptyKeyName", kOddLines, "Main", "", "novalue"},
+        ReadCase{"SplitAtFirstEquals", kOddLines, "Main", "eq", "a=b"},
+        ReadCase{"TabsTrimmed", kOddLines, "Main", "tab", "v"},
+        ReadCase{"CtrlZTrimmed", kOddLines, "Main", "ctrlz", "v"},
+        ReadCase{"FirstSectionWins", kOddLines, "Main", "later", std::nullopt},
+        ReadCase{"KeyBeforeFirstSectionNotInIt", kOddLines, "Main", "top", std::nullopt},
+        ReadCase{"BlanksInsideHeaderTrimmed", kOddLines, "Padded", "pk", "pv"},
+        ReadCase{"UnclosedHeaderStartsNoSection", kOddLines, "Padded", "nc", "1"},
+        ReadCase{"TextAfterHeaderIgnored", kOddLines, "Trail", "tk", "tv"},
+        ReadCase{"AccentedLettersMatchExactly", kOddLines, "\xC9t\xE9", "\xC9k", "1"},
+        ReadCase{"AccentedLettersDoNotFold", kOddLines, "\xE9T\xC9", "\xE9K", std::nullopt},
+        ReadCase{"MissingKey", kOddLines, "Main", "missing", std::nullopt},
+        ReadCase{"MissingSection", kOddLines, "Nowhere", "Name", std::nullopt},
+        ReadCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[B]\r\nk=bomv\r\n", "B", "k", "bomv"},
+        ReadCase{"CarriageReturnLineEnds", "[C]\rk1=one\rk2=two\r", "C", "k2", "two"},
+        ReadCase{"LineFeedWithoutFinalBreak", "[L]\nk1=one\nk2=two", "L", "k2", "two"},
+        ReadCase{"MixedLineEndsLfCr", "[M]\r\na=1\nb=2\rc=3\n\rd=4", "M", "c", "3"},
+        ReadCase{"MixedLineEndsLast", "[M]\r\na=1\nb=2\rc=3\n\rd=4", "M", "d", "4"}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+struct Write {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    std::vector<Write> writes;
+    std::string after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniDocumentWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniDocumentWrite, ChangesOnlyWhatItMust) {
+    const WriteCase& c = GetParam();
+    IniDocument document(c.before);
+    for (const Write& w : c.writes) {
+        document.Set(w.section, w.key, w.value);
+    }
+    EXPECT_EQ(document.Bytes(), c.after);
+    EXPECT_EQ(document.Changed(), c.before != c.after);
+    for (const Write& w : c.writes) {
+        SCOPED_TRACE(std::string(w.section) + "/" + w.key);
+        // The last write of each key is what reads back; later writes of the same key win.
+        std::string last;
+        for (const Write& v : c.writes) {
+            if (std::string(v.section) == w.section && std::string(v.key) == w.key) {
+                last = v.value;
+            }
+        }
+        EXPECT_EQ(document.Get(w.section, w.key), last);
+        EXPECT_EQ(IniDocument(document.Bytes()).Get(w.section, w.key), last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniDocumentWrite,
+    ::testing::Values(
+        WriteCase{"ExistingKeyRewrittenInItsSpelling",
+                  "; head\r\n[S]\r\n  KEY = old ; x\r\n\r\nother=1\r\n",
+                  {{"s", "key", "new"}},
+                  "; head\r\n[S]\r\nKEY=new\r\n\r\nother=1\r\n"},
+        WriteCase{"ExistingKeyKeepsItsOwnLineEnd",
+                  "[S]\r\na=1\nb=2\r\n",
+                  {{"S", "a", "9"}},
+                  "[S]\r\na=9\nb=2\r\n"},
+        WriteCase{"EqualValueChangesNothing",
+                  "[S]\r\n  k =  \"v\"  \r\n",
+                  {{"S", "k", "v"}},
+                  "[S]\r\n  k =  \"v\"  \r\n"},
+        WriteCase{"EqualEmptyValueChangesNothing", "[S]\nk=\n", {{"S", "k", ""}}, "[S]\nk=\n"},
+        WriteCase{"MissingKeyAfterLastKeyLine",
+                  "[S]\r\na=1\r\n; c\r\n\r\n[T]\r\nx=1\r\n",
+                  {{"S", "b", "2"}},
+                  "[S]\r\na=1\r\nb=2\r\n; c\r\n\r\n[T]\r\nx=1\r\n"},
+        WriteCase{"MissingKeyRightAfterHeaderOfSectionWithoutKeys",
+                  "[S]\r\n;k=old\r\n\r\n[T]\r\n",
+                  {{"S", "k", "new"}},
+                  "[S]\r\nk=new\r\n;k=old\r\n\r\n[T]\r\n"},
+        WriteCase{"MissingKeyGoesIntoFirstSectionOfTheName",
+                  "[S]\r\na=1\r\n[s]\r\nb=2\r\n",
+                  {{"S", "b", "3"}},
+                  "[S]\r\na=1\r\nb=3\r\n[s]\r\nb=2\r\n"},
+        WriteCase{"KeyBeforeFirstSectionLeftAlone",
+                  "k=0\r\n[S]\r\n",
+                  {{"S", "k", "1"}},
+                  "k=0\r\n[S]\r\nk=1\r\n"},
+        WriteCase{"MissingKeyAtEndWithoutFinalBreak",
+                  "[S]\r\na=1",
+                  {{"S", "b", "2"}},
+                  "[S]\r\na=1\r\nb=2\r\n"},
+        WriteCase{"LastLineWithoutBreakKeptWhenUntouched",
+                  "[S]\r\na=1\r\n[T]\r\nx=1",
+                  {{"S", "a", "2"}},
+                  "[S]\r\na=2\r\n[T]\r\nx=1"},
+        WriteCase{"MissingSectionAppendedAfterAddedBreak",
+                  "[S]\r\na=1",
+                  {{"T", "k", "v"}},
+                  "[S]\r\na=1\r\n[T]\r\nk=v\r\n"},
+        WriteCase{"NewLinesTakeLineFeedStyle",
+                  "[S]\na=1\n",
+                  {{"S", "b", "2"}, {"T", "k", "v"}},
+                  "[S]\na=1\nb=2\n[T]\nk=v\n"},
+        WriteCase{
+            "NewLinesTakeCarriageReturnStyle", "[S]\ra=1\r", {{"S", "b", "2"}}, "[S]\ra=1\rb=2\r"},
+        WriteCase{"MixedLineEndsNoCrBeforeAnLf",
+                  "a=0\r[K]\n\n; c\r",
+                  {{"K", "k", "v"}},
+                  "a=0\r[K]\nk=v\n\n; c\r"},
+        WriteCase{"EmptyFileGetsCrLf", "", {{"S", "k", "v"}}, "[S]\r\nk=v\r\n"},
+        WriteCase{"ByteOrderMarkAndPreambleKept",
+                  "\xEF\xBB\xBF; head\r\n[S]\r\n",
+                  {{"S", "k", "v"}},
+                  "\xEF\xBB\xBF; head\r\n[S]\r\nk=v\r\n"},
+        WriteCase{"WritesIntoNewSectionStayTogether",
+                  "[S]\r\n",
+                  {{"T", "a", "1"}, {"U", "x", "0"}, {"t", "b", "2"}, {"T", "a", "3"}},
+                  "[S]\r\n[T]\r\na=3\r\nb=2\r\n[U]\r\nx=0\r\n"},
+        WriteCase{"AddedKeyRewritten",
+                  "[S]\r\nk=v\r\n[T]\r\n",
+                  {{"S", "n", "1"}, {"S", "n", "2"}, {"S", "k", "w"}},
+                  "[S]\r\nk=w\r\nn=2\r\n[T]\r\n"},
+        WriteCase{"BackToTheOriginalValue",
+                  "[S]\r\nk=1\r\n",
+                  {{"S", "k", "2"}, {"S", "k", "1"}},
+                  "[S]\r\nk=1\r\n"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST(IniDocumentWriteRefused, LineBreaksAndUnreadableNamesCannotInjectLines) {
+    const std::string before = "[S]\r\nk=v\r\n";
+    const Write refused[] = {
+        {"S", "k", "x\r\n[Evil]\r\ny=1"},
+        {"S", "k", "x\ny=1"},
+        {"S", "k", "x\ry=1"},
+        {"S", "k\nz", "1"},
+        {"S\r\n[T]", "k", "1"},
+        {"S", "a=b", "1"},
+        {"S", ";k", "1"},
+        {"S", "[T]", "1"},
+        {"S", "  ", "1"},
+        {"", "k", "1"},
+    };
+    for (const Write& w : refused) {
+        SCOPED_TRACE(std::string(w.section) + "/" + w.key + "/" + w.value);
+        IniDocument document(before);
+        EXPECT_TRUE(IniDocument::RejectWrite(w.section, w.key, w.value).has_value());
+        EXPECT_FALSE(document.Set(w.section, w.key, w.value));
+        EXPECT_EQ(document.Bytes(), before);
+    }
+    EXPECT_FALSE(IniDocument::RejectWrite("S", "k", "a ; b = 'c'").has_value());
+}
+
+} // namespace
+} // namespace korvix

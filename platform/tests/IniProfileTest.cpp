@@ -1,0 +1,294 @@
+#include "IniProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace korvix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir =
+            fs::temp_directory_path() / ("iniprofile-" + std::to_string(std::random_device()()));
+        fs::create_directory(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    std::set<std::string> Listing() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    fs::path m_dir;
+    IniProfile m_profile{PathMapper()};
+};
+
+TEST_F(IniProfileTest, TextReadKeepsToTheBufferAsRecorded) {
+    const std::string x253(253, 'x');
+    const std::string path = PathOf("len.ini");
+    WriteFile(path, "[Len]\r\nl253=" + x253 + "\r\nl254=" + x253 + "x\r\nl255=" + x253 +
+                        "xx\r\nl300=" + std::string(300, 'x') + "\r\nq252=\"" + x253.substr(1) +
+                        "\"\r\nq253=\"" + x253 + "\"\r\nq254=\"" + x253 + "x\"\r\nq255=\"" + x253 +
+                        "xx\"\r\n");
+    struct Row {
+        const char* key;
+        const char* defaultText;
+        std::string expected;
+    };
+    // Recorded from the reference implementation with a 255-character buffer.
+    const Row rows[] = {
+        {"l253", "DEF", std::string(253, 'x')},
+        {"l254", "DEF", std::string(254, 'x')},
+        {"l255", "DEF", std::string(254, 'x')},
+        {"l300", "DEF", std::string(254, 'x')},
+        {"q252", "DEF", std::string(252, 'x')},
+        {"q253", "DEF", std::string(253, 'x')},
+        {"q254", "DEF", std::string(253, 'x')},
+        {"q255", "DEF", std::string(254, 'x')},
+        {"missing", "DEF  ", "DEF"},
+        {"missing", "\"qd\"", "qd"},
+        {"missing", "  lead", "  lead"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " default " + row.defaultText);
+        EXPECT_EQ(m_profile.GetString("Len", row.key, row.defaultText, 255, path), row.expected);
+    }
+    EXPECT_EQ(m_profile.GetString("Len", "l253", "DEF", 255, PathOf("none.ini")), "DEF");
+    EXPECT_EQ(m_profile.GetValue("Len", "l300", path), std::string(300, 'x'));
+    EXPECT_EQ(m_profile.GetValue("Len", "l300", PathOf("none.ini")), std::nullopt);
+}
+
+TEST_F(IniProfileTest, IntegerReadAsRecorded) {
+    struct Row {
+        const char* key;
+        const char* value;
+        std::int32_t expected;
+    };
+    // Recorded from the reference implementation with -1 as the default.
+    const Row rows[] = {
+        {"plain", "42", 42},
+        {"neg", "-17", -17},
+        {"plus", "+8", 8},
+        {"trail", "12abc", 12},
+        {"alpha", "abc", 0},
+        {"empty", "", -1},
+        {"blank", "   ", -1},
+        {"emptyq", "\"\"", -1},
+        {"real", "9.5", 9},
+        {"real2", "10.75", 10},
+        {"big", "4294967296", 0},
+        {"big1", "4294967297", 1},
+        {"max", "2147483647", 2147483647},
+        {"over", "2147483648", INT32_MIN},
+        {"under", "-2147483649", 2147483647},
+        {"huge", "99999999999999999999", 1661992959},
+        {"long29", "00000000000000000000000000012", 12},
+        {"long30", "000000000000000000000000000012", 1},
+        {"qint", "\"12\"", 12},
+        {"qsp", "\" 7\"", 7},
+        {"sign", "-", 0},
+        {"signsp", "- 5", 0},
+        {"dsign", "--5", 0},
+        {"lz", "007", 7},
+        {"spaceint", "1 2", 1},
+        {"uns", "4294967295", -1},
+        {"neghuge", "-4294967297", -1},
+    };
+    std::string file = "[I]\r\n";
+    for (const Row& row : rows) {
+        file += std::string(row.key) + "=" + row.value + "\r\n";
+    }
+    const std::string path = PathOf("ints.ini");
+    WriteFile(path, file);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + "=" + row.value);
+        EXPECT_EQ(m_profile.GetInt("I", row.key, -1, path), row.expected);
+    }
+    EXPECT_EQ(m_profile.GetInt("I", "missing", -1, path), -1);
+    EXPECT_EQ(m_profile.GetInt("I", "plain", -1, PathOf("none.ini")), -1);
+}
+
+TEST_F(IniProfileTest, IntegerReadIsDecimalOnlyAndDefaultsOnlyWhenEmpty) {
+    const std::string path = PathOf("rule.ini");
+    WriteFile(path, "[I]\nhex=0x10\nempty=\nalpha=abc\nzero=0\n");
+    EXPECT_EQ(m_profile.GetInt("I", "hex", 77, path), 0);
+    EXPECT_EQ(m_profile.GetInt("I", "empty", 77, path), 77);
+    EXPECT_EQ(m_profile.GetInt("I", "missing", 77, path), 77);
+    EXPECT_EQ(m_profile.GetInt("I", "alpha", 77, path), 0);
+    EXPECT_EQ(m_profile.GetInt("I", "zero", 77, path), 0);
+}
+
+TEST_F(IniProfileTest, ManyReadsAndOneCommitReadTheFileOnce) {
+    const std::string path = PathOf("host.ini");
+    WriteFile(path, "[Host]\r\nh=1\r\n[Defaults]\r\nElements=10000\r\nusername=ann\r\n");
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(m_profile.GetInt("Defaults", "Elements", -1, path), 10000);
+        EXPECT_EQ(m_profile.GetString("Defaults", "username", "", 255, path), "ann");
+        EXPECT_EQ(m_profile.GetValue("ColorTable", std::to_string(i) + "Color", path),
+                  std::nullopt);
+    }
+    auto transaction = m_profile.Begin(path);
+    for (int i = 0; i < 16; ++i) {
+        transaction.Write("ColorTable", std::to_string(i) + "Color", "1 2 3");
+    }
+    transaction.Write("Defaults", "username", "bob");
+    ASSERT_TRUE(transaction.Commit().ok);
+    EXPECT_EQ(m_profile.GetValue("Defaults", "username", path), "bob");
+    EXPECT_EQ(m_profile.GetValue("ColorTable", "15Color", path), "1 2 3");
+    EXPECT_EQ(m_profile.FileLoads(), 1u);
+}
+
+TEST_F(IniProfileTest, FileChangedOnDiskIsReadAgain) {
+    const std::string path = PathOf("host.ini");
+    WriteFile(path, "[S]\r\nk=1\r\n");
+    ASSERT_EQ(m_profile.GetValue("S", "k", path), "1");
+    // Same size, so only the modification time tells the versions apart.
+    const auto modified = fs::last_write_time(path);
+    WriteFile(path, "[S]\r\nk=2\r\n");
+    fs::last_write_time(path, modified + std::chrono::seconds(1));
+    EXPECT_EQ(m_profile.GetValue("S", "k", path), "2");
+    EXPECT_EQ(m_profile.FileLoads(), 2u);
+
+    fs::remove(path);
+    EXPECT_EQ(m_profile.GetValue("S", "k", path), std::nullopt);
+}
+
+TEST_F(IniProfileTest, CommitAppliesWritesToTheFileAsItIsNow) {
+    const std::string path = PathOf("host.ini");
+    WriteFile(path, "[S]\r\nk=1\r\n");
+    ASSERT_EQ(m_profile.GetValue("S", "k", path), "1");
+    const auto modified = fs::last_write_time(path);
+    WriteFile(path, "[S]\r\nk=1\r\n[Host]\r\nadded=by host\r\n");
+    fs::last_write_time(path, modified + std::chrono::seconds(1));
+
+    ASSERT_TRUE(m_profile.WriteString("S", "k", "2", path));
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk=2\r\n[Host]\r\nadded=by host\r\n");
+}
+
+TEST_F(IniProfileTest, CommitCreatesMissingFile) {
+    const std::string path = PathOf("new.ini");
+    auto transaction = m_profile.Begin(path);
+    transaction.Write("Gui", "Black", "0 0 0");
+    transaction.Write("Gui", "Gray", "128 128 128");
+    ASSERT_TRUE(transaction.Commit().ok);
+    EXPECT_EQ(ReadFile(path), "[Gui]\r\nBlack=0 0 0\r\nGray=128 128 128\r\n");
+}
+
+TEST_F(IniProfileTest, CommitOfEqualValuesLeavesTheFileAlone) {
+    const std::string path = PathOf("host.ini");
+    WriteFile(path, "[S]\r\nk = 1\r\n");
+    const auto before = StampOf(path);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(m_profile.WriteString("S", "k", "1", path));
+    EXPECT_EQ(StampOf(path), before); // same file, not a rewritten copy
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk = 1\r\n");
+}
+
+TEST_F(IniProfileTest, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
+    for (const std::string& path : {PathOf("missing/host.ini"), PathOf("file.ini/host.ini")}) {
+        SCOPED_TRACE(path);
+        WriteFile(PathOf("file.ini"), "x");
+        const AtomicWriteResult result = [&] {
+            auto transaction = m_profile.Begin(path);
+            transaction.Write("S", "k", "v");
+            return transaction.Commit();
+        }();
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(Listing(), std::set<std::string>{"file.ini"});
+        EXPECT_FALSE(m_profile.WriteString("S", "k", "v", path));
+    }
+}
+
+TEST_F(IniProfileTest, RefusedWriteFailsTheWholeTransaction) {
+    const std::string path = PathOf("host.ini");
+    WriteFile(path, "[S]\r\nk=1\r\n");
+    auto transaction = m_profile.Begin(path);
+    transaction.Write("S", "k", "2");
+    transaction.Write("S", "name", "two\r\n[Injected]\r\nx=1");
+    const AtomicWriteResult result = transaction.Commit();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("line break"), std::string::npos) << result.error;
+    EXPECT_EQ(ReadFile(path), "[S]\r\nk=1\r\n");
+}
+
+class IniProfileFault : public IniProfileTest, public ::testing::WithParamInterface<AtomicStep> {};
+
+TEST_P(IniProfileFault, EitherEveryKeyLandsOrTheFileStaysAsItWas) {
+    const std::string path = PathOf("host.ini");
+    const std::string before = "; host\r\n[S]\r\nk=1\r\n\r\n[Host]\r\nh=x";
+    WriteFile(path, before);
+    ASSERT_EQ(m_profile.GetValue("S", "k", path), "1");
+    const AtomicStep failing = GetParam();
+    m_profile.SetFaultHook([failing](AtomicStep step) { return step == failing ? ENOSPC : 0; });
+
+    const auto save = [&] {
+        auto transaction = m_profile.Begin(path);
+        transaction.Write("S", "k", "2");
+        transaction.Write("S", "new", "3");
+        transaction.Write("T", "t", "4");
+        return transaction.Commit();
+    };
+    const AtomicWriteResult failed = save();
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(failed.error.find(std::generic_category().message(ENOSPC)), std::string::npos)
+        << failed.error;
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
+    EXPECT_EQ(m_profile.GetValue("S", "k", path), "1");
+    EXPECT_EQ(m_profile.GetValue("T", "t", path), std::nullopt);
+
+    m_profile.SetFaultHook({});
+    ASSERT_TRUE(save().ok);
+    EXPECT_EQ(ReadFile(path),
+              "; host\r\n[S]\r\nk=2\r\nnew=3\r\n\r\n[Host]\r\nh=x\r\n[T]\r\nt=4\r\n");
+    EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, IniProfileFault,
+                         ::testing::Values(AtomicStep::CreateTemp, AtomicStep::Write,
+                                           AtomicStep::Flush, AtomicStep::Rename),
+                         [](const ::testing::TestParamInfo<AtomicStep>& info) {
+                             switch (info.param) {
+                             case AtomicStep::CreateTemp:
+                                 return std::string("CreateTemp");
+                             case AtomicStep::Write:
+                                 return std::string("Write");
+                             case AtomicStep::Flush:
+                                 return std::string("Flush");
+                             case AtomicStep::Rename:
+                                 return std::string("Rename");
+                             }
+                             return std::string("Unknown");
+                         });
+
+} // namespace
+} // namespace korvix

@@ -1,0 +1,317 @@
+#include "KorvixConfigFunctions.h"
+
+#include "IniProfile.h"
+#include "ValueFormats.h"
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace korvix {
+
+std::string LoadResult::Message() const {
+    std::string where = "[" + section + "] " + key;
+    return "The settings file " + file + " could not be loaded.\n\n" + where + "=" + value + "\n" +
+           reason;
+}
+
+std::string SaveResult::Message() const {
+    return "The settings file " + file + " could not be saved.\n\n" + reason;
+}
+
+namespace KorvixConfigFunctions {
+
+namespace {
+
+std::string EntryKey(int i) { return std::to_string(i) + "Color"; }
+
+// One load in progress: values go into a scratch record, and every show is queued, so that only
+// a load that completes reaches Globals and the window.
+class Loader {
+public:
+    Loader(IniProfile& ini, const std::string& path, Globals& scratch)
+        : m_ini(ini), m_path(path), m_g(scratch) {}
+
+    bool Failed() const { return !m_result.ok; }
+    LoadResult Result() const { return m_result; }
+    std::vector<std::function<void(SettingsDisplay&)>>& Shows() { return m_shows; }
+
+    void Show(std::function<void(SettingsDisplay&)> f) { m_shows.push_back(std::move(f)); }
+
+    void Fail(const std::string& section, const std::string& key, const std::string& value,
+              const std::string& reason) {
+        m_result.ok = false;
+        m_result.file = m_path;
+        m_result.section = section;
+        m_result.key = key;
+        m_result.value = value;
+        m_result.reason = reason;
+    }
+
+    std::optional<std::string> Value(const std::string& section, const std::string& key) {
+        return m_ini.GetValue(section, key, m_path);
+    }
+
+    // Text read: the whole value, or the default when the key is missing.
+    std::string Text(const std::string& section, const std::string& key,
+                     const std::string& defaultText) {
+        return Value(section, key).value_or(defaultText);
+    }
+
+    // Integer read with -1 as the default; every negative result means a missing key.
+    std::optional<std::int32_t> Int(const std::string& section, const std::string& key) {
+        const std::int32_t v = m_ini.GetInt(section, key, -1, m_path);
+        if (v < 0) {
+            return std::nullopt;
+        }
+        return v;
+    }
+
+    // A real: the whole text as a decimal number, else the integer read's rule.
+    std::optional<double> Real(const std::string& section, const std::string& key) {
+        const auto text = Value(section, key);
+        if (!text) {
+            return std::nullopt;
+        }
+        if (const auto v = ValueFormats::ParseDecimal(*text); v && *v >= 0) {
+            return *v;
+        }
+        const auto i = IniProfile::ParseProfileInt(*text);
+        if (!i || *i < 0) {
+            return std::nullopt;
+        }
+        return double(*i);
+    }
+
+    std::optional<RGBColor> Color(const std::string& section, const std::string& key,
+                                  const std::string& defaultText) {
+        const auto text = Value(section, key);
+        const std::string value = text.value_or(defaultText);
+        const auto c = ValueFormats::ParseColorTriple(value);
+        if (!c) {
+            Fail(section, key, text.value_or(std::string()),
+                 text ? "The value is not a colour of three numbers from 0 to 255 (\"R G B\")."
+                      : "The key is missing.");
+        }
+        return c;
+    }
+
+    Globals& G() { return m_g; }
+
+private:
+    IniProfile& m_ini;
+    const std::string& m_path;
+    Globals& m_g;
+    LoadResult m_result;
+    std::vector<std::function<void(SettingsDisplay&)>> m_shows;
+};
+
+bool ReadColorTable(Loader& in) {
+    for (int i = 0; i < 16; ++i) {
+        const auto c = in.Color("ColorTable", EntryKey(i), "NF");
+        if (!c) {
+            return false;
+        }
+        in.G().ColorTable[std::size_t(i)] = *c;
+        const std::uint32_t v = c->Value();
+        in.Show([i, v](SettingsDisplay& d) { d.ShowColorTableEntry(i, v); });
+    }
+    return true;
+}
+
+bool ReadColorTableIndex(Loader& in) {
+    for (int i = 0; i < 16; ++i) {
+        const std::string key = EntryKey(i);
+        const std::int32_t v = in.Int("ColorTableIndex", key).value_or(0);
+        if (v > 16) {
+            in.Fail("ColorTableIndex", key, in.Value("ColorTableIndex", key).value_or(""),
+                    "The value names no colour table entry (0 to 15).");
+            return false;
+        }
+        in.G().ColorTableIndex[std::size_t(i)] = std::uint8_t(v);
+        const std::uint32_t c = in.G().ColorTable[std::size_t(v)].Value();
+        in.Show([i, c](SettingsDisplay& d) { d.ShowColorIndexEntry(i, c); });
+    }
+    return true;
+}
+
+bool ReadColorIndexField(Loader& in, const std::string& key, float& field) {
+    const std::int32_t v = in.Int("Defaults", key).value_or(7);
+    if (v > 16) {
+        in.Fail("Defaults", key, in.Value("Defaults", key).value_or(""),
+                "The value names no colour table entry (0 to 15).");
+        return false;
+    }
+    field = float(v);
+    return true;
+}
+
+bool ReadDefaults(Loader& in) {
+    Globals& g = in.G();
+    g.UserName = in.Text("Defaults", "username", "");
+    in.Show([t = g.UserName](SettingsDisplay& d) { d.ShowUserName(t); });
+    g.CompanyName = in.Text("Defaults", "company", "");
+    in.Show([t = g.CompanyName](SettingsDisplay& d) { d.ShowCompanyName(t); });
+    g.MaxElements = in.Int("Defaults", "Elements").value_or(10000);
+    in.Show([v = g.MaxElements](SettingsDisplay& d) { d.ShowMaxElements(v); });
+    g.MaxSteps = in.Int("Defaults", "Numsteps").value_or(500);
+    in.Show([v = g.MaxSteps](SettingsDisplay& d) { d.ShowMaxSteps(v); });
+    g.MenuOnRight = in.Text("Defaults", "MenuSide", "Left") == "Right";
+    in.Show([v = g.MenuOnRight](SettingsDisplay& d) { d.ShowMenuSide(v); });
+    g.SwapMouse = in.Int("Defaults", "SwapMidRightMouse").value_or(0);
+    in.Show([v = g.SwapMouse](SettingsDisplay& d) { d.ShowSwapMouse(v); });
+    g.TimeMemoryValue = in.Int("Defaults", "TimeMemory").value_or(0);
+    in.Show([v = g.TimeMemoryValue](SettingsDisplay& d) { d.ShowTimeMemory(v); });
+    g.MemoryLimitValue = in.Int("Defaults", "ArtificialMemoryLimit").value_or(0);
+    in.Show([v = g.MemoryLimitValue](SettingsDisplay& d) { d.ShowMemoryLimit(v); });
+    if (!ReadColorIndexField(in, "ForegroundColor", g.ForegroundColorIndex)) {
+        return false;
+    }
+    in.Show([c = g.ColorTable[std::size_t(ColorEntryOf(g.ForegroundColorIndex))].Value()](
+                SettingsDisplay& d) { d.ShowForegroundColor(c); });
+    if (!ReadColorIndexField(in, "BackgroundColor", g.BackgroundColorIndex)) {
+        return false;
+    }
+    in.Show([c = g.ColorTable[std::size_t(ColorEntryOf(g.BackgroundColorIndex))].Value()](
+                SettingsDisplay& d) { d.ShowBackgroundColor(c); });
+    return true;
+}
+
+bool ReadGuiColors(Loader& in) {
+    struct Row {
+        const char* key;
+        const char* defaultText;
+        RGBColor Globals::*field;
+        GuiColor which;
+    };
+    static constexpr Row rows[] = {
+        {"FixedFace", "192 192 192", &Globals::FixedFaceColor, GuiColor::FixedFace},
+        {"FixedShadow", "0 64 128", &Globals::FixedShadowColor, GuiColor::FixedShadow},
+        {"Black", "0 64 128", &Globals::BlackColor, GuiColor::Black},
+        {"Gray", "0 64 128", &Globals::GrayColor, GuiColor::Gray},
+        {"SelectedPanelItemText", "0 0 255", &Globals::SelectedPanelItemTextColor,
+         GuiColor::SelectedPanelItemText},
+    };
+    for (const Row& r : rows) {
+        const auto c = in.Color("Gui", r.key, r.defaultText);
+        if (!c) {
+            return false;
+        }
+        in.G().*r.field = *c;
+        in.Show([w = r.which, v = c->Value()](SettingsDisplay& d) { d.ShowGuiColor(w, v); });
+    }
+    return true;
+}
+
+void ReadFontSetup(Loader& in) {
+    Globals& g = in.G();
+    const auto size = in.Real("Setup", "FontSize");
+    g.FontSizeValue = size.value_or(9.5);
+    g.FontSizeSet = size.has_value();
+    const auto weight = in.Real("Setup", "FontWeight");
+    g.FontWeightValue = float(weight.value_or(3));
+    g.FontWeightSet = weight.has_value();
+    const std::string font = in.Text("Setup", "Font", "NF");
+    g.FontNameSet = font != "NF";
+    g.FontName = g.FontNameSet ? font : "MS Sans Serif";
+    in.Show([name = g.FontName, s = g.FontSizeValue, bold = g.FontWeightValue >= 6](
+                SettingsDisplay& d) { d.ShowMenuFont(name, s, bold); });
+}
+
+void WriteColorTable(const Globals& g, IniProfile::Transaction& tx) {
+    for (int i = 0; i < 16; ++i) {
+        tx.Write("ColorTable", EntryKey(i),
+                 ValueFormats::FormatColorTriple(g.ColorTable[std::size_t(i)]));
+    }
+}
+
+void WriteColorTableIndex(const Globals& g, IniProfile::Transaction& tx) {
+    for (int i = 0; i < 16; ++i) {
+        tx.Write("ColorTableIndex", EntryKey(i),
+                 ValueFormats::DecimalText(std::int32_t(g.ColorTableIndex[std::size_t(i)])));
+    }
+}
+
+void WriteDefaults(const Globals& g, IniProfile::Transaction& tx) {
+    using namespace ValueFormats;
+    tx.Write("Defaults", "username", g.UserName);
+    tx.Write("Defaults", "company", g.CompanyName);
+    tx.Write("Defaults", "Elements", NinePlaceText(g.MaxElements));
+    tx.Write("Defaults", "Numsteps", NinePlaceText(g.MaxSteps));
+    tx.Write("Defaults", "MenuSide", g.MenuOnRight ? "Right" : "Left");
+    tx.Write("Defaults", "SwapMidRightMouse", DecimalText(g.SwapMouse));
+    tx.Write("Defaults", "TimeMemory", DecimalText(g.TimeMemoryValue));
+    tx.Write("Defaults", "ArtificialMemoryLimit", DecimalText(g.MemoryLimitValue));
+    tx.Write("Defaults", "ForegroundColor", DecimalText(g.ForegroundColorIndex));
+    tx.Write("Defaults", "BackgroundColor", DecimalText(g.BackgroundColorIndex));
+}
+
+void WriteGuiColors(const Globals& g, IniProfile::Transaction& tx) {
+    using ValueFormats::FormatColorTriple;
+    if (!g.NewerHost) {
+        tx.Write("Gui", "FixedFace", FormatColorTriple(g.FixedFaceColor));
+        tx.Write("Gui", "FixedShadow", FormatColorTriple(g.FixedShadowColor));
+    }
+    tx.Write("Gui", "Black", FormatColorTriple(g.BlackColor));
+    tx.Write("Gui", "Gray", FormatColorTriple(g.GrayColor));
+    // Written too, so that its editor's changes are not lost.
+    tx.Write("Gui", "SelectedPanelItemText", FormatColorTriple(g.SelectedPanelItemTextColor));
+}
+
+void WriteFontSetup(const Globals& g, IniProfile::Transaction& tx) {
+    if (g.FontNameSet) {
+        tx.Write("Setup", "Font", g.FontName);
+    }
+    if (g.FontSizeSet) {
+        tx.Write("Setup", "FontSize", ValueFormats::DecimalText(g.FontSizeValue));
+    }
+    if (g.FontWeightSet) {
+        tx.Write("Setup", "FontWeight", ValueFormats::DecimalText(g.FontWeightValue));
+    }
+}
+
+} // namespace
+
+LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
+                       const std::string& path) {
+    Globals scratch = g;
+    Loader in(ini, path, scratch);
+    if (!ReadColorTable(in) || !ReadColorTableIndex(in) || !ReadDefaults(in) ||
+        !ReadGuiColors(in)) {
+        return in.Result();
+    }
+    ReadFontSetup(in);
+
+    g = scratch;
+    for (const auto& show : in.Shows()) {
+        show(display);
+    }
+    g.IniPath = path;
+    g.IsDirty = false;
+    display.ShowStatusText("Editing " + path);
+    display.LoadCompleted();
+    return in.Result();
+}
+
+SaveResult SaveIniFile(Globals& g, IniProfile& ini, const std::string& path) {
+    auto tx = ini.Begin(path);
+    WriteColorTable(g, tx);
+    WriteColorTableIndex(g, tx);
+    WriteDefaults(g, tx);
+    WriteGuiColors(g, tx);
+    WriteFontSetup(g, tx);
+    const AtomicWriteResult written = tx.Commit();
+    SaveResult result;
+    result.file = path;
+    if (!written.ok) {
+        result.ok = false;
+        result.reason = written.error;
+        return result;
+    }
+    g.IsDirty = false;
+    return result;
+}
+
+} // namespace KorvixConfigFunctions
+} // namespace korvix

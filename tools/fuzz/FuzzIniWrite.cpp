@@ -1,0 +1,132 @@
+// Arbitrary bytes as the file, then a read and a write of a section, key and value taken from
+// the input. The write must read back, leave every other line's bytes alone, and a second
+// identical write must change nothing.
+#include "IniDocument.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace korvix;
+
+namespace {
+
+// Lines with their line ends, as the file holds them.
+std::vector<std::string_view> Lines(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) {
+            out.push_back(s.substr(start, i + 1 - start));
+            start = i + 1;
+        }
+    }
+    if (start < s.size()) {
+        out.push_back(s.substr(start));
+    }
+    return out;
+}
+
+std::string_view WithoutLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// A name out of the fuzzer's bytes: letters, digits and blanks inside.
+std::string Name(std::string_view raw) {
+    std::string out;
+    for (char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        out += char('A' + u % 26);
+        if (u % 7 == 0) {
+            out += ' ';
+        }
+    }
+    return out.empty() ? std::string("K") : out;
+}
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Layout: 1 byte section length, 1 byte key length, 1 byte value length, then the three
+    // parts, then the file.
+    if (size < 3) {
+        return 0;
+    }
+    const std::size_t ls = data[0] % 8, lk = data[1] % 8, lv = data[2] % 32;
+    std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
+    if (rest.size() < ls + lk + lv) {
+        return 0;
+    }
+    const std::string section = Name(rest.substr(0, ls));
+    const std::string key = Name(rest.substr(ls, lk));
+    const std::string value(rest.substr(ls + lk, lv));
+    const std::string file(rest.substr(ls + lk + lv));
+
+    IniDocument doc(file);
+    (void)doc.Get(section, key);
+    if (IniDocument::RejectWrite(section, key, value)) {
+        Check(!doc.Set(section, key, value), "a refused write changed the file");
+        Check(doc.Bytes() == file, "a refused write changed the bytes");
+        return 0;
+    }
+    doc.Set(section, key, value);
+    const std::string after = doc.Bytes();
+
+    // Reads back, also after a fresh parse of the written bytes.
+    const std::string expected(IniDocument::StripQuotes(Trim(value)));
+    Check(doc.Get(section, key) == expected, "value does not read back");
+    Check(IniDocument(after).Get(section, key) == expected, "value does not read back after parse");
+
+    // Every other line keeps its bytes: the lines differ in one place only, where one line was
+    // replaced or new lines were added (a last line without a line end may gain one).
+    const auto a = Lines(file), b = Lines(after);
+    std::size_t prefix = 0;
+    while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
+           a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    const std::size_t changedOld = a.size() - prefix - suffix;
+    const std::size_t changedNew = b.size() - prefix - suffix;
+    Check(changedOld <= 1, "more than one old line changed");
+    Check(changedNew <= 3, "more than three lines written");
+    if (changedOld == 1 && changedNew >= 1) {
+        const std::string_view old = a[prefix];
+        const bool gainedLineEnd =
+            prefix + 1 == a.size() && WithoutLineEnd(old) == old && WithoutLineEnd(b[prefix]) == old;
+        const bool replacedKey = old.find('=') != std::string_view::npos;
+        Check(gainedLineEnd || replacedKey, "a line that is no key line changed");
+    }
+
+    // A second identical write changes nothing.
+    IniDocument again(after);
+    Check(!again.Set(section, key, value), "second identical write reported a change");
+    Check(again.Bytes() == after, "second identical write changed the bytes");
+    return 0;
+}

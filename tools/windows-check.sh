@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Cross-compiles the plain-C++ layers (platform, settings, host lookup) and their tests for 64-bit
+# Windows with MinGW-w64 and runs the tests under wine64, in a fresh prefix of their own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh g++-mingw-w64-x86-64-posix wine64
+cmake --preset windows
+cmake --build --preset windows
+
+prefix=$(mktemp -d)
+trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+
+failed=0 passed=0
+while IFS= read -r exe; do
+    name=$(basename "$exe" .exe)
+    if "$wine" "$exe" >"build/windows/$name.log" 2>&1; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "Windows test failed: $name"
+        tail -n 30 "build/windows/$name.log"
+    fi
+done < <(find build/windows -name '*Test.exe' | sort)
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
