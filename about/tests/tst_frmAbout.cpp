@@ -1,0 +1,366 @@
+#include "AboutBox.h"
+#include "FileServices.h"
+#include "MemoryRegistry.h"
+#include "PathMapper.h"
+#include "ProgramLauncher.h"
+#include "ScriptedDialogService.h"
+#include "frmAbout.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::optional<korvix::RegistryValue>)
+Q_DECLARE_METATYPE(korvix::frmAbout::KeyRead)
+
+namespace korvix {
+
+namespace {
+
+const std::string kMsinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+const std::string kLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+
+class TestRegistry : public MemoryRegistry {
+public:
+    bool IsWine() const override { return wine; }
+    bool wine = true;
+};
+
+class RecordingLauncher : public ProgramLauncher {
+public:
+    bool Start(const std::vector<std::string>& argv) const override {
+        QStringList list;
+        for (const std::string& a : argv) {
+            list << QString::fromStdString(a);
+        }
+        started << list;
+        return starts;
+    }
+    mutable QList<QStringList> started;
+    bool starts = true;
+};
+
+RegistryValue Text(const std::string& text) {
+    return {kRegSz, text + '\0'};
+}
+
+// The services of the box over a Wine-style prefix whose drive C: can hold files.
+class AboutWorld {
+public:
+    AboutWorld() : m_mapper(m_prefix.path().toStdString()), files(m_mapper) {
+        QDir(m_prefix.path()).mkpath(QStringLiteral("drive_c"));
+        QDir(m_prefix.path()).mkpath(QStringLiteral("dosdevices"));
+        QFile::link(QStringLiteral("../drive_c"),
+                    m_prefix.filePath(QStringLiteral("dosdevices/c:")));
+    }
+    // A file on drive C:, given by its DOS path.
+    void AddFile(QString dosPath) {
+        const QString native =
+            m_prefix.filePath(QStringLiteral("drive_c/") + dosPath.mid(3).replace('\\', '/'));
+        QDir().mkpath(QFileInfo(native).path());
+        QFile file(native);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+private:
+    QTemporaryDir m_prefix;
+    PathMapper m_mapper;
+
+public:
+    FileServices files;
+    TestRegistry registry;
+    RecordingLauncher launcher;
+    ScriptedDialogService dialogs;
+};
+
+int OpenAboutBoxes() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        n += qobject_cast<frmAbout*>(w) != nullptr ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+class tst_frmAbout : public QObject {
+    Q_OBJECT
+private slots:
+    void load_data();
+    void load();
+    void getKeyValue_data();
+    void getKeyValue();
+    void startSysInfo_data();
+    void startSysInfo();
+    void escapeAndEnter_data();
+    void escapeAndEnter();
+    void oneBoxOnly();
+    void outlivesTheMainWindow();
+};
+
+void tst_frmAbout::load_data() {
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QString>("versionText");
+
+    const frmAbout::Version build = frmAbout::ProgramVersion();
+    QTest::newRow("this release") << build.major << build.minor << build.revision
+                                  << "Version 18.0.0";
+    QTest::newRow("several digits") << 1 << 20 << 305 << "Version 1.20.305";
+}
+
+void tst_frmAbout::load() {
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, revision);
+    QFETCH(QString, versionText);
+    AboutWorld world;
+    frmAbout box(world.registry, world.files, world.launcher, world.dialogs,
+                 {major, minor, revision});
+
+    QCOMPARE(box.windowTitle(), QStringLiteral("About Korvix Configuration Tool"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Korvix Configuration Tool"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), versionText);
+}
+
+void tst_frmAbout::getKeyValue_data() {
+    QTest::addColumn<std::optional<RegistryValue>>("value32");
+    QTest::addColumn<std::optional<RegistryValue>>("value64");
+    QTest::addColumn<frmAbout::KeyRead>("read");
+    QTest::addColumn<QString>("result");
+
+    using R = frmAbout::KeyRead;
+    const std::optional<RegistryValue> none;
+    QTest::newRow("missing empties the result") << none << none << R::Missing << "";
+    QTest::newRow("text") << std::optional(Text(R"(C:\a\b.exe)")) << none << R::Read
+                          << R"(C:\a\b.exe)";
+    QTest::newRow("text in the 64-bit view")
+        << none << std::optional(Text("x64")) << R::Read << "x64";
+    QTest::newRow("the 32-bit view first")
+        << std::optional(Text("x86")) << std::optional(Text("x64")) << R::Read << "x86";
+    QTest::newRow("text without terminator")
+        << std::optional(RegistryValue{kRegSz, "abc"}) << none << R::Read << "abc";
+    QTest::newRow("number") << std::optional(
+                                   RegistryValue{kRegDword, std::string("\x10\x32\x54\x76", 4)})
+                            << none << R::Read << "&h76543210";
+    QTest::newRow("other type leaves the result")
+        << std::optional(RegistryValue{kRegBinary, "\x01"}) << none << R::Read << "before";
+    QTest::newRow("no data at all")
+        << std::optional(RegistryValue{kRegSz, ""}) << none << R::NoData << "";
+    QTest::newRow("longer than the buffer")
+        << std::optional(Text(std::string(1024, 'a'))) << none << R::Missing << "";
+    QTest::newRow("exactly the buffer") << std::optional(Text(std::string(1023, 'a'))) << none
+                                        << R::Read << QString(1023, QLatin1Char('a'));
+}
+
+void tst_frmAbout::getKeyValue() {
+    QFETCH(std::optional<RegistryValue>, value32);
+    QFETCH(std::optional<RegistryValue>, value64);
+    QFETCH(frmAbout::KeyRead, read);
+    QFETCH(QString, result);
+    AboutWorld world;
+    if (value32) {
+        world.registry.Set(RegistryView::Bits32, kMsinfoKey, "PATH", *value32);
+    }
+    if (value64) {
+        world.registry.Set(RegistryView::Bits64, kMsinfoKey, "PATH", *value64);
+    }
+    const frmAbout box(world.registry, world.files, world.launcher, world.dialogs);
+
+    std::string text = "before";
+    QCOMPARE(box.GetKeyValue("software\\microsoft\\shared tools\\msinfo", "Path", text), read);
+    QCOMPARE(QString::fromStdString(text), result);
+}
+
+void tst_frmAbout::startSysInfo_data() {
+    QTest::addColumn<std::optional<RegistryValue>>("path");
+    QTest::addColumn<std::optional<RegistryValue>>("location");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("wine");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QStringList>("started"); // the program and arguments; none: the message
+
+    const std::optional<RegistryValue> none;
+    const QString system = QStringLiteral(R"(C:\windows\system32\msinfo32.exe)");
+    const QString shared = QStringLiteral(R"(C:\Program Files\Common Files\MSInfo)");
+    const QString sharedExe = shared + QStringLiteral(R"(\MSINFO32.EXE)");
+    const auto text = [](const QString& s) { return std::optional(Text(s.toStdString())); };
+
+    QTest::newRow("PATH first, the location unused")
+        << text(system) << text(shared) << QStringList{sharedExe} << true << true
+        << QStringList{system};
+    QTest::newRow("PATH quoted with arguments")
+        << text("\"" + sharedExe + "\" /categories +all") << none << QStringList() << true << true
+        << QStringList{sharedExe, "/categories", "+all"};
+    QTest::newRow("PATH unquoted with blanks") << text(sharedExe) << none << QStringList{sharedExe}
+                                               << true << true << QStringList{sharedExe};
+    QTest::newRow("location holding MSINFO32.EXE")
+        << none << text(shared) << QStringList{sharedExe} << true << true << QStringList{sharedExe};
+    QTest::newRow("location without MSINFO32.EXE")
+        << none << text(shared) << QStringList() << true << true << QStringList();
+    QTest::newRow("neither value")
+        << none << none << QStringList() << true << true << QStringList();
+    QTest::newRow("PATH without data ends the search")
+        << std::optional(RegistryValue{kRegSz, ""}) << text(shared) << QStringList{sharedExe}
+        << true << true << QStringList();
+    QTest::newRow("PATH of another type")
+        << std::optional(RegistryValue{kRegBinary, "abc"}) << text(shared) << QStringList{sharedExe}
+        << true << true << QStringList();
+    QTest::newRow("PATH program does not start")
+        << text(system) << none << QStringList() << true << false << QStringList();
+    QTest::newRow("location program does not start")
+        << none << text(shared) << QStringList{sharedExe} << true << false << QStringList();
+#ifndef _WIN32
+    QTest::newRow("no Wine prefix to run it in")
+        << text(system) << none << QStringList() << false << true << QStringList();
+#endif
+}
+
+void tst_frmAbout::startSysInfo() {
+    QFETCH(std::optional<RegistryValue>, path);
+    QFETCH(std::optional<RegistryValue>, location);
+    QFETCH(QStringList, files);
+    QFETCH(bool, wine);
+    QFETCH(bool, starts);
+    QFETCH(QStringList, started);
+    AboutWorld world;
+    if (path) {
+        world.registry.Set(RegistryView::Bits32, kMsinfoKey, "PATH", *path);
+    }
+    if (location) {
+        world.registry.Set(RegistryView::Bits32, kLocationKey, "MSINFO", *location);
+    }
+    for (const QString& file : files) {
+        world.AddFile(file);
+    }
+    world.registry.wine = wine;
+    world.launcher.starts = starts;
+    frmAbout box(world.registry, world.files, world.launcher, world.dialogs);
+
+    QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
+
+    QList<QStringList> expectedStarts;
+    if (!started.isEmpty() || !starts) {
+        // A program that fails to start was still tried, once.
+        expectedStarts << started;
+    }
+#ifndef _WIN32
+    for (QStringList& argv : expectedStarts) {
+        argv.prepend(QStringLiteral("wine"));
+    }
+#endif
+    if (!starts) {
+        QVERIFY(world.launcher.started.size() == 1);
+    } else {
+        QCOMPARE(world.launcher.started, expectedStarts);
+    }
+    const bool message = started.isEmpty() || !starts;
+    QCOMPARE(world.dialogs.Messages().size(), message ? 1u : 0u);
+    if (message) {
+        QCOMPARE(world.dialogs.Messages()[0].text,
+                 QStringLiteral("System Information Is Unavailable At This Time"));
+        QCOMPARE(world.dialogs.Messages()[0].title, QStringLiteral("Korvix Configuration Tool"));
+        QCOMPARE(world.dialogs.Messages()[0].buttons, DialogService::Buttons::Ok);
+    }
+}
+
+void tst_frmAbout::escapeAndEnter_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus"); // the button that has the focus; none when empty
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "" << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << "" << true;
+    QTest::newRow("Enter on OK") << int(Qt::Key_Return) << "cmdOK" << true;
+    QTest::newRow("Escape on System Info") << int(Qt::Key_Escape) << "cmdSysInfo" << true;
+    QTest::newRow("Enter on System Info") << int(Qt::Key_Return) << "cmdSysInfo" << false;
+}
+
+void tst_frmAbout::escapeAndEnter() {
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    QFETCH(bool, closes);
+    AboutWorld world;
+    AboutBox about(world.registry, world.files, world.launcher, world.dialogs);
+    about.Show();
+    QPointer<frmAbout> box = about.Box();
+    QWidget* target = box;
+    if (!focus.isEmpty()) {
+        target = box->findChild<QPushButton*>(focus);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(target, &in);
+    }
+
+    QTest::keyClick(target, Qt::Key(key));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(box.isNull(), closes);
+    QCOMPARE(about.Box() == nullptr, closes);
+    // Enter on System Info runs it: with nothing in the registry, that is the message.
+    QCOMPARE(world.dialogs.Messages().size(), closes ? 0u : 1u);
+}
+
+void tst_frmAbout::oneBoxOnly() {
+    AboutWorld world;
+    AboutBox about(world.registry, world.files, world.launcher, world.dialogs);
+    about.Show();
+    frmAbout* first = about.Box();
+    about.Show();
+
+    QCOMPARE(about.Box(), first);
+    QCOMPARE(OpenAboutBoxes(), 1);
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->isModal());
+    QCOMPARE(first->parent(), nullptr);
+
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(OpenAboutBoxes(), 0);
+    about.Show();
+    QCOMPARE(OpenAboutBoxes(), 1);
+    QVERIFY(about.Box()->isVisible());
+}
+
+void tst_frmAbout::outlivesTheMainWindow() {
+    AboutWorld world;
+    QWidget mainWindow;
+    mainWindow.show();
+    AboutBox about(world.registry, world.files, world.launcher, world.dialogs);
+    about.Show();
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+
+    // The application tells of its last window only while its event loop runs; that is when it
+    // quits. It must not after the main window, and must after the box.
+    int afterMainWindow = -1;
+    int afterBox = -1;
+    QTimer::singleShot(0, &mainWindow, [&] {
+        mainWindow.close();
+        afterMainWindow = int(lastClosed.count());
+        QVERIFY(about.Box() != nullptr && about.Box()->isVisible());
+        about.Box()->close();
+        afterBox = int(lastClosed.count());
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+
+    QCOMPARE(afterMainWindow, 0);
+    QCOMPARE(afterBox, 1);
+}
+
+} // namespace korvix
+
+QTEST_MAIN(korvix::tst_frmAbout)
+#include "tst_frmAbout.moc"

@@ -1,0 +1,279 @@
+#include "ColorTableEditor.h"
+
+#include "BoxText.h"
+#include "CommonDialog.h"
+#include "Globals.h"
+#include "PictureBox.h"
+#include "frmMain.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace korvix {
+
+namespace {
+
+template <class T> T* Required(const frmMain& window, const QString& name) {
+    T* control = window.Control<T>(name);
+    if (control == nullptr) {
+        throw std::logic_error("the window has no control " + name.toStdString());
+    }
+    return control;
+}
+
+QString Member(const char* array, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
+} // namespace
+
+ColorTableEditor::ColorTableEditor(frmMain* window)
+    : QObject(window), m_window(*window), m_g(window->G()), m_dialog(window->Dialog()) {
+    for (int i = 0; i < 16; ++i) {
+        m_picArray[i] = Required<PictureBox>(m_window, Member("picArray", i));
+        m_picCTbl[i] = Required<PictureBox>(m_window, Member("picCTbl", i));
+        m_picClrIndex[i] = Required<PictureBox>(m_window, Member("picClrIndex", i));
+    }
+    m_picShowColor = Required<PictureBox>(m_window, QStringLiteral("picShowColor"));
+    m_picGRView = Required<PictureBox>(m_window, QStringLiteral("picGRView"));
+    m_picCoord = Required<PictureBox>(m_window, QStringLiteral("picCoord"));
+
+    const std::array<std::pair<const char*, std::uint8_t RGBColor::*>, 3> components = {
+        {{"Red", &RGBColor::Red}, {"Green", &RGBColor::Green}, {"Blue", &RGBColor::Blue}}};
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const QString color = QLatin1String(components[r].first);
+        Row& row = m_rows[r];
+        row.slider = Required<QAbstractSlider>(m_window, QStringLiteral("sld") + color);
+        row.box = Required<QLineEdit>(m_window, QStringLiteral("txt") + color);
+        row.component = components[r].second;
+        // actionTriggered comes from the user only (keys, clicks on the track, the thumb, the
+        // wheel); setValue from the program raises nothing here.
+        connect(row.slider, &QAbstractSlider::actionTriggered, this,
+                [this, r] { SliderMoved(m_rows[r]); });
+        row.box->installEventFilter(this);
+    }
+
+    for (int i = 0; i < 16; ++i) {
+        // Clicks must give the swatch the focus, since the focus is what selects it.
+        m_picArray[i]->setFocusPolicy(Qt::StrongFocus);
+        connect(m_picArray[i], &PictureBox::gotFocus, this, [this, i] { SelectEntry(i); });
+        connect(m_picArray[i], &PictureBox::mouseDown, this, [this, i] { PressEntry(i); });
+        connect(m_picClrIndex[i], &PictureBox::dropped, this,
+                [this, i](PictureBox* source) { DropOnIndex(i, source); });
+        m_picClrIndex[i]->installEventFilter(this);
+    }
+
+    auto* advColor = Required<QAbstractButton>(m_window, QStringLiteral("cmdAdvColor"));
+    connect(advColor, &QAbstractButton::clicked, this, &ColorTableEditor::AdvancedColor);
+    connect(window, &frmMain::loadCompleted, this, &ColorTableEditor::LoadCompleted);
+
+    for (int page = 0; page < 3; ++page) {
+        m_pages[page] = Required<QWidget>(m_window, Member("frmTabStrip", page));
+        m_pages[page]->installEventFilter(this);
+    }
+}
+
+bool ColorTableEditor::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusOut: {
+        // Another window, a menu or a dialog taking the focus is not leaving the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+            return false;
+        }
+        for (const Row& row : m_rows) {
+            if (row.box == watched) {
+                BoxLeft(row);
+            }
+        }
+        return false;
+    }
+    case QEvent::Hide: {
+        // A page hidden with the focus inside would hand it on to the next control in the tab
+        // order, which for the first page is entry swatch 0, and so select it. The tab strip
+        // takes it instead, where a click on a tab leaves it.
+        QWidget* focus = QApplication::focusWidget();
+        for (QWidget* page : m_pages) {
+            if (page == watched && focus != nullptr && page->isAncestorOf(focus)) {
+                m_window.TabStrip1()->tabBar()->setFocus(Qt::MouseFocusReason);
+            }
+        }
+        return false;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        // Index swatches take entry swatches only; the twins on the other tab go elsewhere.
+        auto* drop = static_cast<QDropEvent*>(event);
+        for (PictureBox* target : m_picClrIndex) {
+            if (target == watched && EntryOfSource(target->DropSource(drop->mimeData())) < 0) {
+                drop->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void ColorTableEditor::SelectEntry(int i) {
+    m_window.EnableColorEdit();
+    if (i != m_previousEntry) {
+        PictureBox* previous = m_picArray[m_previousEntry];
+        previous->SetFlat(true);
+        previous->SetBackColor(m_g.ColorTable[m_previousEntry].Value());
+        m_previousEntry = i;
+    }
+    m_g.SelectedEntry = std::int16_t(i);
+    m_picArray[i]->SetFlat(false);
+    m_picArray[i]->SetBackColor(m_g.ColorTable[i].Value());
+    m_picShowColor->SetBackColor(m_g.ColorTable[i].Value());
+    Mirror(i, m_picShowColor->BackColor(), false);
+    UpdateColorTableIndex();
+    ShowComponents();
+    // Selecting alone marks the settings as changed.
+    m_g.IsDirty = true;
+    m_hasSelection = true;
+}
+
+void ColorTableEditor::PressEntry(int i) {
+    // A press normally comes after the focus, and so after the selection; a press on a window
+    // that is not active gets no focus, and the sample would still show another entry.
+    if (!m_hasSelection || m_g.SelectedEntry != i) {
+        SelectEntry(i);
+    }
+    Mirror(i, m_picShowColor->BackColor(), true);
+    UpdateColorTableIndex();
+    // From the next press on, the swatch is a drag source for the index swatches.
+    m_picArray[i]->SetDragMode(PictureBox::DragMode::Automatic);
+}
+
+void ColorTableEditor::SliderMoved(const Row& row) {
+    // Before the action is applied the slider's value is still the old one.
+    const int position = row.slider->sliderPosition();
+    row.box->setText(QString::number(position));
+    m_picShowColor->SetBackColor(ColorFromBoxes());
+    const int entry = m_g.SelectedEntry;
+    m_g.ColorTable[entry].*row.component = std::uint8_t(position);
+    Mirror(entry, m_picShowColor->BackColor(), true);
+    UpdateColorTableIndex();
+    m_g.IsDirty = true;
+}
+
+void ColorTableEditor::BoxLeft(const Row& row) {
+    const int entry = m_g.SelectedEntry;
+    std::uint8_t& stored = m_g.ColorTable[entry].*row.component;
+    const QString text = row.box->text();
+    // The range test is made before rounding, so every accepted value rounds into 0 to 255.
+    const double leading = BoxText::LeadingNumber(text);
+    const std::optional<double> whole = BoxText::WholeNumber(text);
+    if (leading < 0 || leading > 255 || !whole) {
+        row.box->setText(QString::number(stored));
+        return;
+    }
+    row.slider->setValue(int(*whole));
+    m_picShowColor->SetBackColor(ColorFromBoxes());
+    stored = std::uint8_t(*whole);
+    Mirror(entry, m_picShowColor->BackColor(), true);
+    UpdateColorTableIndex();
+    m_g.IsDirty = true;
+}
+
+void ColorTableEditor::AdvancedColor() {
+    // The dialog starts from whatever colour it last held, not from the entry's.
+    m_dialog.CancelError = true;
+    m_dialog.Flags = DialogFlags::ColorRgbInit;
+    if (!m_dialog.ShowColor()) {
+        return;
+    }
+    const std::uint32_t color = m_dialog.Color & 0xFFFFFF;
+    const int entry = m_g.SelectedEntry;
+    Mirror(entry, color, true);
+    m_picShowColor->SetBackColor(color);
+    m_g.ColorTable[entry] = RGBColor::FromValue(color);
+    ShowComponents();
+    UpdateColorTableIndex();
+}
+
+void ColorTableEditor::DropOnIndex(int k, PictureBox* source) {
+    const int entry = EntryOfSource(source);
+    if (entry < 0) {
+        return;
+    }
+    m_g.ColorTableIndex[k] = std::uint8_t(entry);
+    m_picClrIndex[k]->SetBackColor(source->BackColor());
+    m_g.IsDirty = true;
+    source->SetDragMode(PictureBox::DragMode::Manual);
+}
+
+void ColorTableEditor::LoadCompleted() {
+    if (!m_hasSelection) {
+        return;
+    }
+    // The next slider move builds the sample from all three boxes, so they must hold the
+    // loaded entry, not the one from before the load.
+    m_picShowColor->SetBackColor(m_g.ColorTable[m_g.SelectedEntry].Value());
+    ShowComponents();
+}
+
+void ColorTableEditor::UpdateColorTableIndex() {
+    for (std::size_t k = 0; k < m_picClrIndex.size(); ++k) {
+        const std::uint8_t entry = m_g.ColorTableIndex[k];
+        // Entry 16 is the spare that stays black.
+        m_picClrIndex[k]->SetBackColor(entry < 16 ? m_g.ColorTable[entry].Value() : 0);
+    }
+}
+
+void ColorTableEditor::Mirror(int entry, std::uint32_t color, bool ownSwatch) {
+    if (ownSwatch) {
+        m_picArray[entry]->SetBackColor(color);
+    }
+    m_picCTbl[entry]->SetBackColor(color);
+    if (ColorEntryOf(m_g.BackgroundColorIndex) == entry) {
+        m_picGRView->SetBackColor(color);
+    }
+    if (ColorEntryOf(m_g.ForegroundColorIndex) == entry) {
+        m_picCoord->SetBackColor(color);
+    }
+}
+
+std::uint32_t ColorTableEditor::ColorFromBoxes() const {
+    RGBColor color = m_g.ColorTable[m_g.SelectedEntry];
+    for (const Row& row : m_rows) {
+        const std::optional<double> whole = BoxText::WholeNumber(row.box->text());
+        if (whole && *whole >= 0 && *whole <= 255) {
+            color.*row.component = std::uint8_t(*whole);
+        }
+    }
+    return color.Value();
+}
+
+void ColorTableEditor::ShowComponents() {
+    const RGBColor& color = m_g.ColorTable[m_g.SelectedEntry];
+    for (const Row& row : m_rows) {
+        row.slider->setValue(color.*row.component);
+        row.box->setText(QString::number(color.*row.component));
+    }
+}
+
+int ColorTableEditor::EntryOfSource(const PictureBox* source) const {
+    for (std::size_t i = 0; i < m_picArray.size(); ++i) {
+        if (source != nullptr && m_picArray[i] == source) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace korvix

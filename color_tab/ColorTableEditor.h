@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+
+class QAbstractSlider;
+class QLineEdit;
+class QWidget;
+
+namespace korvix {
+
+class CommonDialog;
+class PictureBox;
+class frmMain;
+struct Globals;
+struct RGBColor;
+
+// The Color Table tab: the editor of the sixteen colour-table entries and of the sixteen
+// colour-index entries. It attaches to the window's controls by name and connects its own
+// handlers.
+class ColorTableEditor : public QObject {
+    Q_OBJECT
+public:
+    explicit ColorTableEditor(frmMain* window);
+
+    // Repaints every index swatch from the tables.
+    void UpdateColorTableIndex();
+
+    // The entry whose swatch was last raised.
+    int PreviousEntry() const { return m_previousEntry; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // One slider row: the slider, its box and the component of an entry they edit.
+    struct Row {
+        QAbstractSlider* slider = nullptr;
+        QLineEdit* box = nullptr;
+        std::uint8_t RGBColor::*component = nullptr;
+    };
+
+    void SelectEntry(int i);
+    void PressEntry(int i);
+    void SliderMoved(const Row& row);
+    void BoxLeft(const Row& row);
+    void AdvancedColor();
+    void DropOnIndex(int k, PictureBox* source);
+    void LoadCompleted();
+
+    // The entry's colour into its swatch (with ownSwatch), its twin and the two view swatches
+    // that use it.
+    void Mirror(int entry, std::uint32_t color, bool ownSwatch);
+    // The three boxes' whole-number values joined; a box that holds none gives its stored
+    // component.
+    std::uint32_t ColorFromBoxes() const;
+    // Sliders first, then boxes, from the selected entry.
+    void ShowComponents();
+    // The entry that a dragged swatch stands for, or -1 when it is no entry swatch of ours.
+    int EntryOfSource(const PictureBox* source) const;
+
+    frmMain& m_window;
+    Globals& m_g;
+    CommonDialog& m_dialog;
+    std::array<PictureBox*, 16> m_picArray{};
+    std::array<PictureBox*, 16> m_picCTbl{};
+    std::array<PictureBox*, 16> m_picClrIndex{};
+    PictureBox* m_picShowColor = nullptr;
+    PictureBox* m_picGRView = nullptr;
+    PictureBox* m_picCoord = nullptr;
+    std::array<Row, 3> m_rows{};
+    std::array<QWidget*, 3> m_pages{};
+    int m_previousEntry = 0;
+    bool m_hasSelection = false;
+};
+
+} // namespace korvix

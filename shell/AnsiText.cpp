@@ -1,0 +1,47 @@
+#include "AnsiText.h"
+
+#include "Windows1252.h"
+
+#include <QFile>
+
+namespace korvix::AnsiText {
+
+QString FromAnsi(const std::string& bytes) {
+    return QString::fromStdString(Windows1252::ToUtf8(bytes));
+}
+
+std::string ToAnsi(const QString& text) {
+    return Windows1252::FromUtf8(text.toStdString()).bytes;
+}
+
+QString FromPathBytes(const std::string& bytes) {
+#ifdef _WIN32
+    return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size()));
+#else
+    return FromMixed(bytes);
+#endif
+}
+
+std::string ToPathBytes(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    return std::string(encoded.constData(), std::size_t(encoded.size()));
+}
+
+QString FromMixed(const std::string& bytes) {
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        if (const auto c = Windows1252::NextUtf8(bytes, pos)) {
+            Windows1252::AppendUtf8(utf8, *c);
+        } else {
+            pos = start + 1;
+            Windows1252::AppendUtf8(
+                utf8, Windows1252::ToUnicode(static_cast<unsigned char>(bytes[start])));
+        }
+    }
+    return QString::fromStdString(utf8);
+}
+
+} // namespace korvix::AnsiText

@@ -1,0 +1,228 @@
+#include "PictureBox.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <qdrawutil.h>
+
+namespace korvix {
+
+namespace {
+
+QColor ColorOf(std::uint32_t value) {
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+std::uint32_t ValueOf(const QColor& color) {
+    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8) |
+           (std::uint32_t(color.blue()) << 16);
+}
+
+} // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(m_manualFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::SetBackColor(std::uint32_t color) {
+    color &= 0xFFFFFF;
+    if (m_color == color) {
+        return; // also keeps a paint handler that sets the colour from scheduling another paint
+    }
+    m_color = color;
+    update();
+}
+
+std::uint32_t PictureBox::BackColor() const {
+    return ValueOf(CurrentColor());
+}
+
+void PictureBox::SetSystemBackColor(QPalette::ColorRole role) {
+    m_color.reset();
+    m_systemColor = role;
+    update();
+}
+
+QColor PictureBox::CurrentColor() const {
+    return m_color ? ColorOf(*m_color) : palette().color(m_systemColor);
+}
+
+void PictureBox::SetFlat(bool flat) {
+    if (m_flat != flat) {
+        m_flat = flat;
+        update();
+    }
+}
+
+void PictureBox::SetDragMode(DragMode mode) {
+    if (m_dragMode == mode) {
+        return;
+    }
+    m_dragMode = mode;
+    // A press on an automatic drag source starts a drag, not a focus change.
+    if (mode == DragMode::Automatic) {
+        m_manualFocus = focusPolicy();
+        setFocusPolicy(Qt::TabFocus);
+    } else {
+        setFocusPolicy(m_manualFocus);
+    }
+}
+
+void PictureBox::SetDropTarget(bool target) {
+    setAcceptDrops(target);
+}
+
+QRect PictureBox::DrawingArea() const {
+    const int b = BorderWidth();
+    return rect().adjusted(b, b, -b, -b);
+}
+
+void PictureBox::SetPaintHandler(PaintHandler handler) {
+    m_paint = std::move(handler);
+    update();
+}
+
+void PictureBox::Refresh() {
+    repaint();
+}
+
+QPointF PictureBox::ToDrawingArea(const QPointF& widgetPos) const {
+    return widgetPos - QPointF(DrawingArea().topLeft());
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = DrawingArea();
+    painter.fillRect(area, CurrentColor());
+    if (m_paint) {
+        painter.save();
+        painter.translate(area.topLeft());
+        const QRect local(QPoint(0, 0), area.size());
+        painter.setClipRect(local);
+        m_paint(painter, local);
+        painter.restore();
+    }
+    if (m_flat) {
+        qDrawPlainRect(&painter, rect(), palette().color(QPalette::WindowText), 1);
+    } else {
+        qDrawWinPanel(&painter, rect(), palette(), true);
+    }
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Coming back from another window, a menu or a dialog is not a new focus.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        emit gotFocus();
+    }
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt = event->position().toPoint();
+    }
+    if (m_dragMode == DragMode::Manual) {
+        emit mouseDown(event->button(), event->modifiers(), ToDrawingArea(event->position()));
+    }
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    event->accept(); // not on to the frame around us
+    if (m_dragMode == DragMode::Automatic && m_pressAt && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - *m_pressAt).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        const QPoint hotSpot = *m_pressAt;
+        m_pressAt.reset();
+        StartDrag(hotSpot);
+        return;
+    }
+    emit mouseMoved(ToDrawingArea(event->position()));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    const bool wasPressed = m_pressAt.has_value();
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt.reset();
+    }
+    if (m_dragMode == DragMode::Manual && wasPressed && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+std::unique_ptr<QMimeData> PictureBox::MakeDragData(const PictureBox& source) {
+    auto data = std::make_unique<QMimeData>();
+    const QString payload = QStringLiteral("%1\n%2\n%3\n%4")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(source.objectName())
+                                .arg(source.Index())
+                                .arg(source.BackColor());
+    data->setData(QString::fromLatin1(kMimeType), payload.toUtf8());
+    return data;
+}
+
+PictureBox* PictureBox::DropSource(const QMimeData* data) const {
+    if (data == nullptr || !data->hasFormat(QString::fromLatin1(kMimeType))) {
+        return nullptr;
+    }
+    const QStringList fields =
+        QString::fromUtf8(data->data(QString::fromLatin1(kMimeType))).split(QLatin1Char('\n'));
+    if (fields.size() < 2 || fields[0].toLongLong() != QCoreApplication::applicationPid()) {
+        return nullptr; // another program's swatch
+    }
+    return window()->findChild<PictureBox*>(fields[1]);
+}
+
+void PictureBox::StartDrag(QPoint hotSpot) {
+    auto* drag = new QDrag(this); // Qt deletes it when the drag is over
+    drag->setMimeData(MakeDragData(*this).release());
+    // The outline of the box follows the pointer.
+    QPixmap outline(size());
+    outline.fill(Qt::transparent);
+    {
+        QPainter painter(&outline);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(outline.rect().adjusted(0, 0, -1, -1));
+    }
+    drag->setPixmap(outline);
+    drag->setHotSpot(hotSpot);
+    drag->exec(Qt::CopyAction);
+}
+
+void PictureBox::dragEnterEvent(QDragEnterEvent* event) {
+    if (DropSource(event->mimeData()) != nullptr) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void PictureBox::dragMoveEvent(QDragMoveEvent* event) {
+    if (DropSource(event->mimeData()) != nullptr) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void PictureBox::dropEvent(QDropEvent* event) {
+    PictureBox* source = DropSource(event->mimeData());
+    if (source == nullptr) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit dropped(source, ToDrawingArea(event->position()));
+}
+
+} // namespace korvix

@@ -1,0 +1,72 @@
+#include "StatusBar.h"
+
+#include "Twips.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+
+namespace korvix {
+
+const std::array<StatusBar::PanelDecl, 3>& StatusBar::Panels() {
+    static const std::array<PanelDecl, 3> panels{{
+        {5355, 1440, "Displays the current active task"},
+        {850, 850, "Current time"},
+        {1200, 1200, "Current Date"},
+    }};
+    return panels;
+}
+
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), m_clock(new QTimer(this)) {
+    setSizeGripEnabled(false);
+    int x = 0;
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("Panels(%1)").arg(i + 1));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setToolTip(QString::fromUtf8(Panels()[i].toolTip));
+        panel->setTextFormat(Qt::PlainText);
+        if (i > 0) {
+            panel->setAlignment(Qt::AlignCenter);
+        }
+        // Placed by hand, not by the bar's layout, so the widths are the declared ones.
+        const int width = Twips::ToPixels(Panels()[i].widthTwips);
+        panel->setGeometry(x, 2, width, Twips::ToPixels(375) - 2);
+        panel->setMinimumWidth(Twips::ToPixels(Panels()[i].minWidthTwips));
+        x += width + 2;
+        m_panels[i] = panel;
+    }
+    UpdateClock();
+    // Once a second, so the minute turns over on time without tracking the clock's phase.
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &StatusBar::UpdateClock);
+    m_clock->start();
+}
+
+QLabel* StatusBar::Panel(int number) const {
+    return number >= 1 && number <= 3 ? m_panels[std::size_t(number - 1)] : nullptr;
+}
+
+void StatusBar::SetText(const QString& text) {
+    m_panels[0]->setText(text);
+}
+
+QString StatusBar::Text() const {
+    return m_panels[0]->text();
+}
+
+void StatusBar::UpdateClock() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    const QString time = locale.toString(now.time(), QLocale::ShortFormat);
+    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
+    if (m_panels[1]->text() != time) {
+        m_panels[1]->setText(time);
+    }
+    if (m_panels[2]->text() != date) {
+        m_panels[2]->setText(date);
+    }
+}
+
+} // namespace korvix

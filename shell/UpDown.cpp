@@ -1,0 +1,110 @@
+#include "UpDown.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace korvix {
+
+namespace {
+
+// The leading whole number of a text: blanks, a sign, digits. Nothing when there is none.
+std::optional<std::int64_t> LeadingNumber(const QString& text) {
+    const std::string s = text.toStdString();
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        value = std::min<std::int64_t>(value * 10 + (s[i] - '0'), std::int64_t(1) << 40);
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+UpDown::UpDown(QWidget* parent)
+    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
+    for (QToolButton* button : {m_up, m_down}) {
+        button->setArrowType(button == m_up ? Qt::UpArrow : Qt::DownArrow);
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    m_up->setObjectName(QStringLiteral("up"));
+    m_down->setObjectName(QStringLiteral("down"));
+    connect(m_up, &QToolButton::clicked, this, [this] { Step(+1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void UpDown::SetBuddy(QLineEdit* buddy) {
+    if (m_buddy != nullptr) {
+        m_buddy->removeEventFilter(this);
+    }
+    m_buddy = buddy;
+    if (m_buddy == nullptr) {
+        return;
+    }
+    m_buddy->installEventFilter(this); // the arrow keys in the box step too
+    if (m_buddy->parentWidget() == parentWidget()) {
+        const int overlap = m_buddy->geometry().right() - geometry().left() + 1;
+        if (overlap > 0 && overlap <= width()) {
+            QMargins margins = m_buddy->textMargins();
+            margins.setRight(overlap);
+            m_buddy->setTextMargins(margins);
+        }
+    }
+}
+
+void UpDown::SetRange(std::int32_t minimum, std::int32_t maximum) {
+    m_min = std::min(minimum, maximum);
+    m_max = std::max(minimum, maximum);
+}
+
+void UpDown::Step(int direction) {
+    if (m_buddy == nullptr || !isEnabled()) {
+        return;
+    }
+    // A box without a number counts as the bottom of the range.
+    const std::optional<std::int64_t> current = LeadingNumber(m_buddy->text());
+    const std::int64_t start = current.value_or(m_min);
+    const std::int64_t next =
+        std::clamp<std::int64_t>(start + std::int64_t(direction) * m_increment, m_min, m_max);
+    if (current && next == *current) {
+        return; // at the end of the range: nothing moves, nothing is reported
+    }
+    m_buddy->setText(QString::number(next));
+    emit changed();
+}
+
+void UpDown::resizeEvent(QResizeEvent*) {
+    const int upper = height() / 2;
+    m_up->setGeometry(0, 0, width(), upper);
+    m_down->setGeometry(0, upper, width(), height() - upper);
+}
+
+bool UpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_buddy && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            Step(key->key() == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace korvix

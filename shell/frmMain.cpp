@@ -1,0 +1,450 @@
+#include "frmMain.h"
+
+#include "AnsiText.h"
+#include "AppIcon.h"
+#include "AppServices.h"
+#include "CaptionFit.h"
+#include "DialogService.h"
+#include "FileServices.h"
+#include "FindHostIni.h"
+#include "Globals.h"
+#include "KorvixConfigFunctions.h"
+#include "PictureBox.h"
+#include "StatusBar.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+
+namespace korvix {
+
+namespace {
+
+constexpr const char* kIniFilter = "INI Files (*.INI)|*.INI|All Files (*.*)|*.*";
+constexpr std::uint32_t kOpenFlags = 0x209804;
+constexpr std::uint32_t kSaveFlags = 0x208806;
+
+struct MenuItem {
+    const char* caption;
+    const char* shortcut;
+};
+
+QString Member(const char* array, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
+}
+
+} // namespace
+
+frmMain::frmMain(Globals& g, AppServices& services, QWidget* parent)
+    : QMainWindow(parent), m_g(g), m_services(services), m_dialog(services.dialogs, this) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowIcon(AppIcon());
+    // Fixed single border: a close box, no minimise or maximise button, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    m_status = new StatusBar(this);
+    m_status->setObjectName(QStringLiteral("statusBar"));
+    constexpr int kStatusBarHeightTwips = 375;
+    client->setFixedSize(Twips::ToPixels(kClientWidthTwips),
+                         Twips::ToPixels(kClientHeightTwips - kStatusBarHeightTwips));
+    m_status->setFixedHeight(Twips::ToPixels(kStatusBarHeightTwips));
+    setCentralWidget(client);
+    setStatusBar(m_status);
+
+    m_tree = std::make_unique<ControlTree>(*client, ControlTree::Declarations());
+    connect(TabStrip1(), &QTabWidget::currentChanged, this, &frmMain::TabStripClick);
+
+    const QFont font = CaptionFit::ApplyFittingFont(*client, QApplication::font(), m_tree->All());
+    m_status->setFont(font);
+
+    BuildMenus();
+    // The window takes exactly the size of the menu bar, the client area and the status bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(Member("MainMenu", 1));
+    const MenuItem fileItems[] = {
+        {"&Open Korvix INI...", "Ctrl+O"},
+        {"&Save", "Ctrl+S"},
+        {"Save &As...", nullptr},
+        {"-", nullptr},
+        {"E&xit", nullptr},
+    };
+    int index = 1;
+    for (const MenuItem& item : fileItems) {
+        QAction* action = nullptr;
+        if (QLatin1String(item.caption) == QLatin1String("-")) {
+            action = file->addSeparator();
+        } else {
+            action = file->addAction(QString::fromLatin1(item.caption));
+        }
+        if (item.shortcut != nullptr) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+        }
+        action->setObjectName(Member("FileMenu", index));
+        connect(action, &QAction::triggered, this, [this, index] { FileMenuClick(index); });
+        ++index;
+    }
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(Member("MainMenu", 2));
+    QAction* about = help->addAction(tr("&About Configuration Tool"));
+    about->setObjectName(Member("HelpMenu", 1));
+    connect(about, &QAction::triggered, this, &frmMain::aboutRequested);
+}
+
+QMenu* frmMain::MainMenu(int index) const {
+    return menuBar()->findChild<QMenu*>(Member("MainMenu", index));
+}
+
+QAction* frmMain::FileMenu(int index) const {
+    return MainMenu(1)->findChild<QAction*>(Member("FileMenu", index));
+}
+
+QAction* frmMain::HelpMenu(int index) const {
+    return MainMenu(2)->findChild<QAction*>(Member("HelpMenu", index));
+}
+
+PictureBox* frmMain::Pic(const QString& name) const {
+    return Control<PictureBox>(name);
+}
+
+PictureBox* frmMain::picArray(int index) const {
+    return Pic(Member("picArray", index));
+}
+
+PictureBox* frmMain::picCTbl(int index) const {
+    return Pic(Member("picCTbl", index));
+}
+
+PictureBox* frmMain::picClrIndex(int index) const {
+    return Pic(Member("picClrIndex", index));
+}
+
+QTabWidget* frmMain::TabStrip1() const {
+    return Control<QTabWidget>(QStringLiteral("TabStrip1"));
+}
+
+QWidget* frmMain::frmTabStrip(int index) const {
+    return Control(Member("frmTabStrip", index));
+}
+
+void frmMain::SetStatusText(const QString& text) {
+    m_status->SetText(text);
+}
+
+QString frmMain::StatusText() const {
+    return m_status->Text();
+}
+
+// ---- Load step and page switching
+
+void frmMain::RunLoadStep() {
+    for (int i = 0; i < 3; ++i) {
+        frmTabStrip(i)->hide();
+    }
+    DisableColorEdit();
+    m_g.CurrentTab = 1;
+    TabStrip1()->setCurrentIndex(m_g.CurrentTab - 1); // its click handler sees no change
+    frmTabStrip(m_g.CurrentTab - 1)->show();
+    m_g.SelectedEntry = 0;
+    const HostLookupServices lookup{m_services.registry, m_services.files,
+                                    m_services.windowsDirectory};
+    FindHostIni(m_g, lookup, [this](const std::string& path) { return Load(path); });
+    UpdateFixedColorControls();
+}
+
+void frmMain::TabStripClick(int index) {
+    const int n = index + 1;
+    if (n == m_g.CurrentTab) {
+        return;
+    }
+    frmTabStrip(n - 1)->show();
+    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= 3) {
+        frmTabStrip(m_g.CurrentTab - 1)->hide();
+    }
+    m_g.CurrentTab = std::int16_t(n);
+}
+
+void frmMain::SetEnabled(std::initializer_list<const char*> names, bool enabled) {
+    for (const char* name : names) {
+        Control(QLatin1String(name))->setEnabled(enabled);
+    }
+}
+
+void frmMain::UpdateFixedColorControls() {
+    SetEnabled({"lblFixedFace", "picFixedFace", "lblFixedShadow", "picFixedShadow"},
+               !m_g.NewerHost);
+}
+
+void frmMain::EnableColorEdit() {
+    SetEnabled({"lblRed", "sldRed", "txtRed", "lblGreen", "sldGreen", "txtGreen", "lblBlue",
+                "sldBlue", "txtBlue", "cmdAdvColor"},
+               true);
+}
+
+void frmMain::DisableColorEdit() {
+    SetEnabled({"lblRed", "sldRed", "txtRed", "lblGreen", "sldGreen", "txtGreen", "lblBlue",
+                "sldBlue", "txtBlue", "cmdAdvColor"},
+               false);
+}
+
+// ---- What a load shows
+
+void frmMain::ShowColorTableEntry(int entry, std::uint32_t color) {
+    picArray(entry)->SetBackColor(color);
+    picCTbl(entry)->SetBackColor(color);
+}
+
+void frmMain::ShowColorIndexEntry(int entry, std::uint32_t color) {
+    picClrIndex(entry)->SetBackColor(color);
+}
+
+void frmMain::ShowUserName(const std::string& text) {
+    Control<QLineEdit>(QStringLiteral("txtUName"))->setText(AnsiText::FromAnsi(text));
+}
+
+void frmMain::ShowCompanyName(const std::string& text) {
+    Control<QLineEdit>(QStringLiteral("txtCompany"))->setText(AnsiText::FromAnsi(text));
+}
+
+// The up-downs keep no value of their own: the number goes into the buddy box as it is, also
+// outside the up-down's range.
+void frmMain::ShowMaxElements(std::int32_t value) {
+    Control<QLineEdit>(QStringLiteral("txtMaxElements"))->setText(QString::number(value));
+}
+
+void frmMain::ShowMaxSteps(std::int32_t value) {
+    Control<QLineEdit>(QStringLiteral("txtMaxSteps"))->setText(QString::number(value));
+}
+
+void frmMain::ShowMenuSide(bool onRight) {
+    Control<QRadioButton>(QLatin1String(onRight ? "rdRight" : "rdLeft"))->setChecked(true);
+}
+
+void frmMain::ShowSwapMouse(std::int32_t value) {
+    Control<QRadioButton>(QLatin1String(value != 0 ? "rdMouseButtons1" : "rdMouseButtons0"))
+        ->setChecked(true);
+}
+
+void frmMain::ShowTimeMemory(std::int32_t value) {
+    Control<QLineEdit>(QStringLiteral("txtTimeMemory"))->setText(QString::number(value));
+}
+
+void frmMain::ShowMemoryLimit(std::int32_t value) {
+    Control<QLineEdit>(QStringLiteral("txtArtificialMemoryLimit"))->setText(QString::number(value));
+}
+
+void frmMain::ShowForegroundColor(std::uint32_t color) {
+    Pic(QStringLiteral("picCoord"))->SetBackColor(color);
+}
+
+void frmMain::ShowBackgroundColor(std::uint32_t color) {
+    Pic(QStringLiteral("picGRView"))->SetBackColor(color);
+}
+
+void frmMain::ShowGuiColor(GuiColor which, std::uint32_t color) {
+    const char* name = "";
+    switch (which) {
+    case GuiColor::FixedFace:
+        name = "picFixedFace";
+        break;
+    case GuiColor::FixedShadow:
+        name = "picFixedShadow";
+        break;
+    case GuiColor::Black:
+        name = "picBlack";
+        break;
+    case GuiColor::Gray:
+        name = "picGray";
+        break;
+    case GuiColor::SelectedPanelItemText:
+        name = "picSelectedPanelItemText";
+        break;
+    }
+    Pic(QLatin1String(name))->SetBackColor(color);
+}
+
+void frmMain::ShowMenuFont(const std::string& name, double size, bool bold) {
+    auto* label = Control<QLabel>(QStringLiteral("lblMenu"));
+    QFont font = label->font();
+    font.setFamily(AnsiText::FromAnsi(name));
+    if (size > 0) {
+        font.setPointSizeF(size); // Qt has no font of zero or negative size
+    }
+    font.setBold(bold);
+    font.setStretch(QFont::Unstretched); // not the condensed width the window may use
+    label->setFont(font);
+}
+
+void frmMain::ShowStatusText(const std::string& text) {
+    SetStatusText(AnsiText::FromPathBytes(text));
+}
+
+void frmMain::LoadCompleted() {
+    emit loadCompleted();
+}
+
+// ---- File commands
+
+void frmMain::FileMenuClick(int index) {
+    switch (index) {
+    case 1:
+        OpenIni();
+        break;
+    case 2:
+        SaveCurrent();
+        break;
+    case 3:
+        SaveIniAs();
+        break;
+    case 5:
+        Exit();
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmMain::AskToSaveChanges() {
+    if (!m_g.IsDirty) {
+        return true;
+    }
+    switch (m_services.dialogs.MessageBox(
+        this, tr("You have unsaved changes.\r\rDo you want to save the changes?"),
+        tr("Unsaved INI Changes"), DialogService::Buttons::YesNoCancel, DialogService::Answer::Yes,
+        DialogService::Icon::None)) {
+    case DialogService::Answer::Yes:
+        return SaveCurrent(); // a save that fails or is cancelled keeps the changes
+    case DialogService::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmMain::PrepareFileDialog(std::uint32_t flags) {
+    m_dialog.CancelError = true;
+    QString start;
+    if (!m_g.IniPath.empty()) {
+        // IniPath may be a DOS path from the registry; the dialog wants the native one.
+        const auto native = m_services.files.Mapper().ToNative(m_g.IniPath);
+        start = AnsiText::FromPathBytes(native.value_or(m_g.IniPath));
+        // The prefix's drive links (dosdevices/c:) resolved, as the user knows the folder.
+        const QFileInfo file(start);
+        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+        if (!folder.isEmpty()) {
+            start = QDir(folder).filePath(file.fileName());
+        }
+    }
+    m_dialog.FileName = start;
+    m_dialog.Flags = flags;
+    m_dialog.Filter = QString::fromLatin1(kIniFilter);
+    m_dialog.FilterIndex = 1;
+    m_dialog.DefaultExt = QStringLiteral("INI");
+}
+
+void frmMain::OpenIni() {
+    if (!AskToSaveChanges()) {
+        return;
+    }
+    PrepareFileDialog(kOpenFlags);
+    if (!m_dialog.ShowOpen()) {
+        return;
+    }
+    m_g.NewerHost = false;
+    UpdateFixedColorControls();
+    Load(AnsiText::ToPathBytes(m_dialog.FileName));
+}
+
+bool frmMain::SaveCurrent() {
+    // Nothing loaded: ask for a name rather than write to nowhere.
+    if (m_g.IniPath.empty()) {
+        return SaveIniAs();
+    }
+    return SaveTo(m_g.IniPath);
+}
+
+bool frmMain::SaveIniAs() {
+    PrepareFileDialog(kSaveFlags);
+    if (!m_dialog.ShowSave()) {
+        return false;
+    }
+    const std::string target = AnsiText::ToPathBytes(m_dialog.FileName);
+    // A new file starts as a copy of the current one, with every key the tool does not own.
+    // With nothing loaded there is nothing to copy, and the save writes the tool's keys alone.
+    if (!m_g.IniPath.empty() && !m_services.files.FileExists(target)) {
+        std::string why;
+        if (!m_services.files.CopyFile(m_g.IniPath, target, &why)) {
+            ShowError(tr("The settings file %1 could not be copied to %2.\r\r%3")
+                          .arg(AnsiText::FromPathBytes(m_g.IniPath), m_dialog.FileName,
+                               AnsiText::FromPathBytes(why)));
+            return false;
+        }
+    }
+    return SaveTo(target);
+}
+
+bool frmMain::SaveTo(const std::string& path) {
+    const SaveResult result = KorvixConfigFunctions::SaveIniFile(m_g, m_services.ini, path);
+    if (!result.ok) {
+        ShowError(AnsiText::FromPathBytes(result.Message()));
+        return false;
+    }
+    return true;
+}
+
+LoadResult frmMain::Load(const std::string& path) {
+    LoadResult result;
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        result = KorvixConfigFunctions::LoadIniFile(m_g, m_services.ini, *this, path);
+    }
+    if (!result.ok) {
+        ShowError(AnsiText::FromPathBytes(result.Message()));
+    }
+    return result;
+}
+
+void frmMain::ShowError(const QString& text) {
+    m_services.dialogs.MessageBox(this, text, QString::fromLatin1(kCaption),
+                                  DialogService::Buttons::Ok, DialogService::Answer::Ok,
+                                  DialogService::Icon::Critical);
+}
+
+void frmMain::Exit() {
+    if (!AskToSaveChanges()) {
+        return;
+    }
+    m_exiting = true;
+    emit exitRequested();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // Closing by the close box, the system menu or Alt+F4 guards unsaved changes as Exit does.
+    if (m_exiting || AskToSaveChanges()) {
+        m_exiting = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace korvix

@@ -1,0 +1,100 @@
+#include "UpDown.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace korvix;
+
+class tst_UpDown : public QObject {
+    Q_OBJECT
+
+private slots:
+    void step_data();
+    void step();
+    void arrowsAndKeys();
+};
+
+void tst_UpDown::step_data() {
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("increment");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("changed");
+
+    // The steps box: 1 to 9999 by 100; the elements box: 5000 to 999000000 by 1000.
+    QTest::newRow("loaded 500, up") << 1 << 9999 << 100 << "500" << +1 << "600" << true;
+    QTest::newRow("down") << 1 << 9999 << 100 << "600" << -1 << "500" << true;
+    QTest::newRow("stops at the top") << 1 << 9999 << 100 << "9950" << +1 << "9999" << true;
+    QTest::newRow("at the top, nothing moves")
+        << 1 << 9999 << 100 << "9999" << +1 << "9999" << false;
+    QTest::newRow("stops at the bottom") << 1 << 9999 << 100 << "50" << -1 << "1" << true;
+    QTest::newRow("at the bottom, nothing moves") << 1 << 9999 << 100 << "1" << -1 << "1" << false;
+    QTest::newRow("typed below the range, up")
+        << 5000 << 999000000 << 1000 << "12" << +1 << "5000" << true;
+    QTest::newRow("ten nines, down")
+        << 5000 << 999000000 << 1000 << "9999999999" << -1 << "999000000" << true;
+    QTest::newRow("empty box counts as the bottom, up")
+        << 5000 << 999000000 << 1000 << "" << +1 << "6000" << true;
+    QTest::newRow("empty box, down writes the bottom")
+        << 5000 << 999000000 << 1000 << "" << -1 << "5000" << true;
+    QTest::newRow("leading number of the text")
+        << 1 << 9999 << 100 << " 700x" << +1 << "800" << true;
+}
+
+// The box is written before the change is reported, so a handler reads the new number there.
+void tst_UpDown::step() {
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, increment);
+    QFETCH(QString, text);
+    QFETCH(int, direction);
+    QFETCH(QString, expected);
+    QFETCH(bool, changed);
+
+    QWidget page;
+    auto* box = new QLineEdit(text, &page);
+    box->setMaxLength(10);
+    auto* upDown = new UpDown(&page);
+    upDown->SetRange(minimum, maximum);
+    upDown->SetIncrement(increment);
+    upDown->SetBuddy(box);
+    QStringList seen;
+    connect(upDown, &UpDown::changed, this, [&] { seen << box->text(); });
+
+    upDown->Step(direction);
+    QCOMPARE(box->text(), expected);
+    QCOMPARE(seen, changed ? QStringList{expected} : QStringList{});
+}
+
+void tst_UpDown::arrowsAndKeys() {
+    QWidget page;
+    auto* box = new QLineEdit(QStringLiteral("500"), &page);
+    auto* upDown = new UpDown(&page);
+    upDown->setGeometry(100, 0, 17, 19);
+    upDown->SetRange(1, 9999);
+    upDown->SetIncrement(100);
+    upDown->SetBuddy(box);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy changed(upDown, &UpDown::changed);
+
+    QTest::mouseClick(upDown->UpButton(), Qt::LeftButton);
+    QCOMPARE(box->text(), QStringLiteral("600"));
+    QTest::mouseClick(upDown->DownButton(), Qt::LeftButton);
+    QTest::mouseClick(upDown->DownButton(), Qt::LeftButton);
+    QCOMPARE(box->text(), QStringLiteral("400"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(box->text(), QStringLiteral("500"));
+    QCOMPARE(changed.count(), 4);
+
+    upDown->setEnabled(false);
+    upDown->Step(+1);
+    QCOMPARE(box->text(), QStringLiteral("500"));
+}
+
+QTEST_MAIN(tst_UpDown)
+#include "tst_UpDown.moc"

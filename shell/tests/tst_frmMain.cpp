@@ -1,0 +1,266 @@
+#include "PictureBox.h"
+#include "StatusBar.h"
+#include "WindowHarness.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace korvix;
+
+namespace {
+
+const char* const kColorEdit[] = {"lblRed",   "sldRed",  "txtRed",  "lblGreen", "sldGreen",
+                                  "txtGreen", "lblBlue", "sldBlue", "txtBlue",  "cmdAdvColor"};
+const char* const kFixed[] = {"lblFixedFace", "picFixedFace", "lblFixedShadow", "picFixedShadow"};
+
+std::uint32_t Value(int r, int g, int b) {
+    return std::uint32_t(r | g << 8 | b << 16);
+}
+
+std::uint32_t SystemValue(const QWidget& w, QPalette::ColorRole role) {
+    const QColor c = w.palette().color(role);
+    return Value(c.red(), c.green(), c.blue());
+}
+
+QList<int> VisiblePages(frmMain& w) {
+    QList<int> visible;
+    for (int i = 0; i < 3; ++i) {
+        if (!w.frmTabStrip(i)->isHidden()) {
+            visible << i;
+        }
+    }
+    return visible;
+}
+
+} // namespace
+
+class tst_frmMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadStep_data();
+    void loadStep();
+    void loadShowsEveryValue();
+    void failedLoadAtStart();
+    void colorEditSwitches();
+    void pageSwitching_data();
+    void pageSwitching();
+    void statusPanelWriters();
+};
+
+void tst_frmMain::loadStep_data() {
+    QTest::addColumn<QString>("host");  // registry key holding the user folder, "" for none
+    QTest::addColumn<QString>("where"); // folder holding Halverd.ini: "user", "windows", ""
+    QTest::addColumn<bool>("newerHost");
+    QTest::addColumn<QString>("iniPath");
+
+    QTest::newRow("v18 host") << "v18"
+                              << "user" << true << "C:\\users\\me\\Halverd\\Halverd.ini";
+    QTest::newRow("v15 host") << "v15"
+                              << "user" << false << "C:\\users\\me\\Halverd\\Halverd.ini";
+    QTest::newRow("no host, file in the Windows folder")
+        << ""
+        << "windows" << false << "C:\\windows\\Halverd.ini";
+    QTest::newRow("v18 host, no file anywhere") << "v18"
+                                                << "" << true << "";
+}
+
+void tst_frmMain::loadStep() {
+    QFETCH(QString, host);
+    QFETCH(QString, where);
+    QFETCH(bool, newerHost);
+    QFETCH(QString, iniPath);
+
+    WindowHarness h(host.isEmpty() ? nullptr : host.toLatin1().constData());
+    if (where == QLatin1String("user")) {
+        WindowHarness::Write(h.UserDir() + "/Halverd.ini", WindowHarness::SampleIni());
+    } else if (where == QLatin1String("windows")) {
+        WindowHarness::Write(h.WindowsDir() + "/Halverd.ini", WindowHarness::SampleIni());
+    }
+    frmMain& w = h.Window();
+    // Whatever state the controls were built in, the load step sets its own.
+    for (int i = 0; i < 3; ++i) {
+        w.frmTabStrip(i)->setVisible(true);
+    }
+    w.EnableColorEdit();
+    h.g.SelectedEntry = 5;
+    h.g.IsDirty = true;
+
+    w.RunLoadStep();
+
+    QCOMPARE(VisiblePages(w), QList<int>{0});
+    QCOMPARE(w.TabStrip1()->currentIndex(), 0);
+    QCOMPARE(h.g.CurrentTab, 1);
+    QCOMPARE(h.g.SelectedEntry, 0);
+    for (const char* name : kColorEdit) {
+        QVERIFY2(!w.Control(QLatin1String(name))->isEnabled(), name);
+    }
+    QCOMPARE(h.g.NewerHost, newerHost);
+    for (const char* name : kFixed) {
+        QVERIFY2(w.Control(QLatin1String(name))->isEnabled() == !newerHost, name);
+    }
+    QCOMPARE(QString::fromStdString(h.g.IniPath), iniPath);
+    QCOMPARE(w.StatusText(), iniPath.isEmpty() ? QString() : "Editing " + iniPath);
+    QVERIFY(!h.g.IsDirty);
+    QVERIFY(h.dialogs.Messages().empty());
+}
+
+// Every value a load reads reaches its control; texts come decoded from Windows-1252.
+void tst_frmMain::loadShowsEveryValue() {
+    WindowHarness h("v18");
+    WindowHarness::Write(h.UserDir() + "/Halverd.ini", WindowHarness::SampleIni());
+    frmMain& w = h.Window();
+    QList<bool> loadingSeen;
+    connect(w.Control<QRadioButton>(QStringLiteral("rdRight")), &QRadioButton::toggled, this,
+            [&] { loadingSeen << w.Loading(); });
+    QSignalSpy completed(&w, &frmMain::loadCompleted);
+
+    w.RunLoadStep();
+
+    for (int i = 0; i < 16; ++i) {
+        QCOMPARE(w.picArray(i)->BackColor(), Value(i, 2 * i, 3 * i));
+        QCOMPARE(w.picCTbl(i)->BackColor(), Value(i, 2 * i, 3 * i));
+        const int entry = 15 - i;
+        QCOMPARE(w.picClrIndex(i)->BackColor(), Value(entry, 2 * entry, 3 * entry));
+    }
+    const auto text = [&w](const char* name) {
+        return w.Control<QLineEdit>(QLatin1String(name))->text();
+    };
+    QCOMPARE(text("txtUName"), QString::fromUtf8("J\xC3\xBCrgen"));
+    QCOMPARE(text("txtCompany"), QStringLiteral("Acme"));
+    QCOMPARE(text("txtMaxElements"), QStringLiteral("12000"));
+    QCOMPARE(text("txtMaxSteps"), QStringLiteral("500"));
+    QCOMPARE(text("txtTimeMemory"), QStringLiteral("5"));
+    QCOMPARE(text("txtArtificialMemoryLimit"), QStringLiteral("6"));
+    QVERIFY(w.Control<QRadioButton>(QStringLiteral("rdRight"))->isChecked());
+    QVERIFY(w.Control<QRadioButton>(QStringLiteral("rdMouseButtons1"))->isChecked());
+    QCOMPARE(w.Pic(QStringLiteral("picCoord"))->BackColor(), Value(9, 18, 27));
+    QCOMPARE(w.Pic(QStringLiteral("picGRView"))->BackColor(), Value(4, 8, 12));
+    QCOMPARE(w.Pic(QStringLiteral("picFixedFace"))->BackColor(), Value(1, 2, 3));
+    QCOMPARE(w.Pic(QStringLiteral("picFixedShadow"))->BackColor(), Value(4, 5, 6));
+    QCOMPARE(w.Pic(QStringLiteral("picBlack"))->BackColor(), Value(7, 8, 9));
+    QCOMPARE(w.Pic(QStringLiteral("picGray"))->BackColor(), Value(10, 11, 12));
+    QCOMPARE(w.Pic(QStringLiteral("picSelectedPanelItemText"))->BackColor(), Value(13, 14, 15));
+    const QFont menuFont = w.Control<QLabel>(QStringLiteral("lblMenu"))->font();
+    QCOMPARE(menuFont.family(), QStringLiteral("Serif"));
+    QCOMPARE(menuFont.pointSizeF(), 12.0);
+    QVERIFY(menuFont.bold());
+    QCOMPARE(menuFont.stretch(), int(QFont::Unstretched));
+
+    // The load's own selections are told apart from the user's.
+    QCOMPARE(loadingSeen, QList<bool>{true});
+    QVERIFY(!w.Loading());
+    QCOMPARE(completed.count(), 1);
+}
+
+// A file that cannot be loaded is named in a message, and the window opens empty.
+void tst_frmMain::failedLoadAtStart() {
+    WindowHarness h("v15");
+    std::string ini = WindowHarness::SampleIni();
+    const std::string good = "3Color=3 6 9";
+    ini.replace(ini.find(good), good.size(), "3Color=3 6");
+    WindowHarness::Write(h.UserDir() + "/Halverd.ini", ini);
+    frmMain& w = h.Window();
+
+    w.RunLoadStep();
+
+    QCOMPARE(h.dialogs.Messages().size(), 1u);
+    const QString text = h.dialogs.Messages()[0].text;
+    for (const char* part :
+         {"C:\\users\\me\\Halverd\\Halverd.ini", "ColorTable", "3Color", "3 6"}) {
+        QVERIFY2(text.contains(QLatin1String(part)), qPrintable(text));
+    }
+    QVERIFY(h.g.IniPath.empty());
+    QCOMPARE(w.StatusText(), QString());
+    QCOMPARE(w.picArray(0)->BackColor(), SystemValue(*w.picArray(0), QPalette::Base));
+    QCOMPARE(w.Control<QLineEdit>(QStringLiteral("txtUName"))->text(), QString());
+    QVERIFY(w.Control<QRadioButton>(QStringLiteral("rdLeft"))->isChecked());
+    QCOMPARE(VisiblePages(w), QList<int>{0});
+}
+
+void tst_frmMain::colorEditSwitches() {
+    WindowHarness h;
+    frmMain& w = h.Window();
+    w.RunLoadStep();
+    w.EnableColorEdit();
+    for (const char* name : kColorEdit) {
+        QVERIFY2(w.Control(QLatin1String(name))->isEnabled(), name);
+    }
+    w.DisableColorEdit();
+    for (const char* name : kColorEdit) {
+        QVERIFY2(!w.Control(QLatin1String(name))->isEnabled(), name);
+    }
+    // The flag decides each time it is applied.
+    h.g.NewerHost = true;
+    w.UpdateFixedColorControls();
+    for (const char* name : kFixed) {
+        QVERIFY2(!w.Control(QLatin1String(name))->isEnabled(), name);
+    }
+    h.g.NewerHost = false;
+    w.UpdateFixedColorControls();
+    for (const char* name : kFixed) {
+        QVERIFY2(w.Control(QLatin1String(name))->isEnabled(), name);
+    }
+}
+
+void tst_frmMain::pageSwitching_data() {
+    QTest::addColumn<QList<int>>("clicks"); // tab numbers, from 1
+    QTest::addColumn<int>("currentTab");
+    QTest::newRow("the selected tab again") << QList<int>{1} << 1;
+    QTest::newRow("tab 2") << QList<int>{2} << 2;
+    QTest::newRow("tab 3 straight back to tab 1") << QList<int>{3, 1} << 1;
+    QTest::newRow("through all three") << QList<int>{2, 3, 2} << 2;
+}
+
+// Exactly the page of the chosen tab shows; no value and not IsDirty changes.
+void tst_frmMain::pageSwitching() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, currentTab);
+    WindowHarness h;
+    frmMain& w = h.Window();
+    w.RunLoadStep();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const bool dirty : {false, true}) {
+        h.g.IsDirty = dirty;
+        QTabBar* bar = w.TabStrip1()->tabBar();
+        for (const int tab : clicks) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab - 1).center());
+        }
+        QCOMPARE(h.g.CurrentTab, currentTab);
+        QCOMPARE(VisiblePages(w), QList<int>{currentTab - 1});
+        QCOMPARE(h.g.IsDirty, dirty);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    }
+}
+
+// Panel 1 shows what the last of its writers wrote; saving does not bring "Editing" back.
+void tst_frmMain::statusPanelWriters() {
+    WindowHarness h("v18");
+    WindowHarness::Write(h.UserDir() + "/Halverd.ini", WindowHarness::SampleIni());
+    const QString other = h.Native(QStringLiteral("other.ini"));
+    WindowHarness::Write(other, WindowHarness::SampleIni());
+    frmMain& w = h.Window();
+    w.RunLoadStep();
+    QCOMPARE(w.Status()->Panel(1)->text(),
+             QStringLiteral("Editing C:\\users\\me\\Halverd\\Halverd.ini"));
+
+    w.SetStatusText(QStringLiteral("Icon Bar"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Icon Bar"));
+    h.g.IsDirty = true;
+    w.FileMenuClick(2); // Save
+    QVERIFY(!h.g.IsDirty);
+    QCOMPARE(w.StatusText(), QStringLiteral("Icon Bar"));
+
+    h.dialogs.ChooseFile(other);
+    w.FileMenuClick(1); // Open
+    QCOMPARE(w.StatusText(), "Editing " + other);
+    QVERIFY(h.dialogs.Unexpected().isEmpty());
+}
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmMain.moc"

@@ -1,0 +1,244 @@
+#include "StartupOptionsEditor.h"
+
+#include "AppServices.h"
+#include "BoxNumber.h"
+#include "DialogService.h"
+#include "Globals.h"
+#include "UpDown.h"
+#include "Windows1252.h"
+#include "frmMain.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <limits>
+
+namespace korvix {
+
+namespace {
+
+// Typed characters other than digits are discarded; Backspace and Enter pass, and so do the
+// other control codes and Ctrl combinations, which are the editing keys and the clipboard
+// shortcuts. Ctrl with Alt is AltGr on some keyboards, which types characters.
+bool DigitFilterDiscards(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier)) {
+        return false;
+    }
+    const QString typed = event.text();
+    return std::any_of(typed.begin(), typed.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || u == 0x7F;
+        return !control && !(u >= u'0' && u <= u'9');
+    });
+}
+
+// Focus that leaves for another window, a menu or the menu bar has not left the box for
+// another control.
+bool LeavesTheBox(const QFocusEvent& event) {
+    switch (event.reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString TooLargeText(const char* subject) {
+    return QStringLiteral("%1 value is too large: it must lie between %2 and %3")
+        .arg(QLatin1String(subject))
+        .arg(std::numeric_limits<std::int32_t>::min())
+        .arg(std::numeric_limits<std::int32_t>::max());
+}
+
+} // namespace
+
+StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
+    : QObject(window), m_window(*window), m_g(window->G()), m_dialogs(window->Services().dialogs),
+      m_numbers{{
+          {window->Control<QLineEdit>(QStringLiteral("txtMaxElements")),
+           "Maximum number of Elements", &Globals::MaxElements, false},
+          {window->Control<QLineEdit>(QStringLiteral("txtMaxSteps")), "Maximum number of Steps",
+           &Globals::MaxSteps, false},
+          {window->Control<QLineEdit>(QStringLiteral("txtTimeMemory")), "Time Memory",
+           &Globals::TimeMemoryValue, true},
+          {window->Control<QLineEdit>(QStringLiteral("txtArtificialMemoryLimit")),
+           "Artificial Memory Limit", &Globals::MemoryLimitValue, true},
+      }} {
+    setObjectName(QStringLiteral("StartupOptionsEditor"));
+    for (const NumberBox& number : m_numbers) {
+        number.box->installEventFilter(this);
+        // Composed input would get past the digit filter.
+        number.box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+
+    const auto connectUpDown = [this](const char* name, std::int32_t Globals::*field) {
+        auto* upDown = m_window.Control<UpDown>(QLatin1String(name));
+        QLineEdit* buddy = upDown->Buddy();
+        connect(upDown, &UpDown::changed, this,
+                [this, buddy, field] { UpDownChange(buddy, field); });
+    };
+    connectUpDown("updwnMaxElements", &Globals::MaxElements);
+    connectUpDown("updwnMaxSteps", &Globals::MaxSteps);
+
+    // Clicks only: a load selects a button without choosing a value, so a loaded 2 stays 2.
+    connect(m_window.Control<QRadioButton>(QStringLiteral("rdMouseButtons0")),
+            &QRadioButton::clicked, this, [this] { MouseButtonsClick(0); });
+    connect(m_window.Control<QRadioButton>(QStringLiteral("rdMouseButtons1")),
+            &QRadioButton::clicked, this, [this] { MouseButtonsClick(1); });
+
+    const auto connectText = [this](const char* name, std::string Globals::*field) {
+        auto* box = m_window.Control<QLineEdit>(QLatin1String(name));
+        connect(box, &QLineEdit::textChanged, this,
+                [this, box, field] { IdentificationChange(box, field); });
+    };
+    connectText("txtUName", &Globals::UserName);
+    connectText("txtCompany", &Globals::CompanyName);
+}
+
+bool StartupOptionsEditor::eventFilter(QObject* watched, QEvent* event) {
+    const auto number = std::find_if(m_numbers.begin(), m_numbers.end(),
+                                     [watched](const NumberBox& n) { return n.box == watched; });
+    if (number == m_numbers.end()) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        return DigitFilterDiscards(*static_cast<QKeyEvent*>(event));
+    }
+    // A window that is closing or gone has no user leaving its boxes.
+    if (event->type() == QEvent::FocusOut && number->box->window()->isVisible() &&
+        LeavesTheBox(*static_cast<QFocusEvent*>(event))) {
+        if (number->confirmed) {
+            ConfirmedLostFocus(*number);
+        } else {
+            LimitLostFocus(*number);
+        }
+    }
+    return false;
+}
+
+void StartupOptionsEditor::InputError(const QString& text) {
+    m_dialogs.Beep();
+    m_dialogs.MessageBox(&m_window, text, QStringLiteral("Input error"), DialogService::Buttons::Ok,
+                         DialogService::Answer::Ok, DialogService::Icon::None);
+}
+
+void StartupOptionsEditor::LimitLostFocus(const NumberBox& number) {
+    const BoxNumber read = BoxNumber::Read(number.box->text().toStdString());
+    switch (read.kind) {
+    case BoxNumber::Kind::NotANumber:
+        InputError(QStringLiteral("%1 value must be a number").arg(QLatin1String(number.subject)));
+        return;
+    case BoxNumber::Kind::TooLarge:
+        InputError(TooLargeText(number.subject));
+        return;
+    case BoxNumber::Kind::Number:
+        // Also when nothing changed: leaving the box counts as an edit.
+        m_g.*number.field = read.value;
+        m_g.IsDirty = true;
+        return;
+    }
+}
+
+void StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
+    const BoxNumber read = BoxNumber::Read(number.box->text().toStdString());
+    switch (read.kind) {
+    case BoxNumber::Kind::NotANumber:
+        InputError(QStringLiteral("%1 value must be a number").arg(QLatin1String(number.subject)));
+        return;
+    case BoxNumber::Kind::TooLarge:
+        InputError(TooLargeText(number.subject));
+        return;
+    case BoxNumber::Kind::Number:
+        break;
+    }
+    // Zero is the default: going back to it needs no confirmation.
+    if (read.zero) {
+        if (m_g.*number.field != 0) {
+            m_g.*number.field = 0;
+            m_g.IsDirty = true;
+        }
+        return;
+    }
+    const QString subject = QLatin1String(number.subject);
+    const QString text = QStringLiteral("The %1 value should only be modified with Technical "
+                                        "Support's input.\rAre you sure you want to modify the "
+                                        "value?")
+                             .arg(subject);
+    const DialogService::Answer answer = m_dialogs.MessageBox(
+        &m_window, text, QStringLiteral("Modify %1").arg(subject), DialogService::Buttons::YesNo,
+        DialogService::Answer::Yes, DialogService::Icon::None);
+    if (answer == DialogService::Answer::Yes) {
+        m_g.*number.field = read.value;
+        m_g.IsDirty = true;
+    } else {
+        number.box->setText(QString::number(m_g.*number.field));
+    }
+}
+
+void StartupOptionsEditor::UpDownChange(QLineEdit* buddy, std::int32_t Globals::*field) {
+    m_g.IsDirty = true;
+    // The up-down has written its value into the box, always plain digits within its range.
+    const BoxNumber read = BoxNumber::Read(buddy->text().toStdString());
+    if (read.kind == BoxNumber::Kind::Number) {
+        m_g.*field = read.value;
+    }
+}
+
+void StartupOptionsEditor::MouseButtonsClick(std::int32_t value) {
+    m_g.SwapMouse = value;
+    m_g.IsDirty = true;
+}
+
+void StartupOptionsEditor::IdentificationChange(QLineEdit* box, std::string Globals::*field) {
+    const QString text = box->text();
+    Windows1252::Encoded encoded = Windows1252::FromUtf8(text.toStdString());
+    if (!encoded.Complete()) {
+        // The file holds ANSI text: a character without a byte would come back as "?". Take it
+        // out of the box; the change that this causes stores what is left.
+        QString kept;
+        QString refused;
+        int cursor = box->cursorPosition();
+        const QList<uint> characters = text.toUcs4();
+        int position = 0;
+        for (const uint c : characters) {
+            const char32_t character = char32_t(c);
+            const QString one = QString::fromUcs4(&character, 1);
+            if (Windows1252::FromUnicode(character)) {
+                kept += one;
+            } else {
+                if (!refused.contains(one)) {
+                    refused += one;
+                }
+                if (position < cursor) {
+                    cursor -= int(one.size());
+                }
+            }
+            position += int(one.size());
+        }
+        box->setText(kept);
+        box->setCursorPosition(cursor);
+        m_dialogs.Beep();
+        m_dialogs.MessageBox(
+            &m_window,
+            QStringLiteral("The character(s) \"%1\" cannot be stored in the settings "
+                           "file, which holds text in the Windows-1252 code "
+                           "page. They have been removed.")
+                .arg(refused),
+            QStringLiteral("Input error"), DialogService::Buttons::Ok, DialogService::Answer::Ok,
+            DialogService::Icon::Warning);
+        return;
+    }
+    m_g.*field = std::move(encoded.bytes);
+    // A load fills the boxes with what it has just read; only the user's edits are changes.
+    if (!m_window.Loading()) {
+        m_g.IsDirty = true;
+    }
+}
+
+} // namespace korvix

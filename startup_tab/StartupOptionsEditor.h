@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QLineEdit;
+
+namespace korvix {
+
+class DialogService;
+class frmMain;
+struct Globals;
+
+// The editors of the Start Up Options tab. It attaches to the window's controls by name and
+// writes every change straight into Globals.
+class StartupOptionsEditor : public QObject {
+    Q_OBJECT
+public:
+    explicit StartupOptionsEditor(frmMain* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct NumberBox {
+        QLineEdit* box;
+        const char* subject; // how the messages name the value
+        std::int32_t Globals::*field;
+        bool confirmed; // a technical-support value: a change must be confirmed
+    };
+
+    void LimitLostFocus(const NumberBox& number);
+    void ConfirmedLostFocus(const NumberBox& number);
+    void UpDownChange(QLineEdit* buddy, std::int32_t Globals::*field);
+    void MouseButtonsClick(std::int32_t value);
+    void IdentificationChange(QLineEdit* box, std::string Globals::*field);
+    void InputError(const QString& text);
+
+    frmMain& m_window;
+    Globals& m_g;
+    DialogService& m_dialogs;
+    std::array<NumberBox, 4> m_numbers;
+};
+
+} // namespace korvix

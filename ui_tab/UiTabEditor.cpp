@@ -1,0 +1,174 @@
+#include "UiTabEditor.h"
+
+#include "AnsiText.h"
+#include "DrawKorvix.h"
+#include "Frame.h"
+#include "Globals.h"
+#include "PictureBox.h"
+#include "QPainterCanvas.h"
+#include "frmMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace korvix {
+
+namespace {
+
+constexpr std::uint32_t kColorFlags = 0x1; // start from the dialog's colour
+constexpr std::uint32_t kFontFlags = 0x3;  // screen and printer fonts
+constexpr int kColorTableSize = 16;
+
+template <class T> T& Require(const frmMain& window, const char* name) {
+    T* control = window.Control<T>(QLatin1String(name));
+    if (control == nullptr) {
+        qFatal("UiTabEditor: the window has no control %s of the expected kind", name);
+    }
+    return *control;
+}
+
+} // namespace
+
+UiTabEditor::UiTabEditor(frmMain* window)
+    : QObject(window), m_window(*window), m_g(window->G()),
+      m_preview(Require<PictureBox>(*window, "picKorvixWindow")) {
+    const std::pair<const char*, RGBColor*> pickers[] = {
+        {"picFixedFace", &m_g.FixedFaceColor},
+        {"picFixedShadow", &m_g.FixedShadowColor},
+        {"picBlack", &m_g.BlackColor},
+        {"picGray", &m_g.GrayColor},
+        {"picSelectedPanelItemText", &m_g.SelectedPanelItemTextColor},
+    };
+    for (const auto& [name, field] : pickers) {
+        PictureBox* swatch = &Require<PictureBox>(m_window, name);
+        connect(swatch, &PictureBox::clicked, this,
+                [this, swatch, field = field] { PickColor(*swatch, *field); });
+    }
+
+    const std::pair<const char*, float*> dropTargets[] = {
+        {"picGRView", &m_g.BackgroundColorIndex},
+        {"picCoord", &m_g.ForegroundColorIndex},
+    };
+    for (const auto& [name, index] : dropTargets) {
+        PictureBox* target = &Require<PictureBox>(m_window, name);
+        connect(target, &PictureBox::dropped, this,
+                [this, target, index = index](PictureBox* source, QPointF) {
+                    if (source != nullptr && IsColorTableSwatch(*source)) {
+                        DropEntry(*target, *source, *index);
+                    }
+                });
+    }
+
+    // toggled, not clicked: a load that selects a side runs the handler too.
+    connect(&Require<QRadioButton>(m_window, "rdLeft"), &QRadioButton::toggled, this,
+            [this](bool selected) {
+                if (selected) {
+                    ChooseMenuSide(false);
+                }
+            });
+    connect(&Require<QRadioButton>(m_window, "rdRight"), &QRadioButton::toggled, this,
+            [this](bool selected) {
+                if (selected) {
+                    ChooseMenuSide(true);
+                }
+            });
+
+    connect(&Require<QPushButton>(m_window, "btnFonts"), &QPushButton::clicked, this,
+            &UiTabEditor::ChooseMenuFont);
+
+    m_preview.SetPaintHandler([this](QPainter& painter, const QRect& drawingArea) {
+        PaintPreviewArea(painter, drawingArea);
+    });
+    // A move without a pressed button must reach us too.
+    m_preview.setMouseTracking(true);
+    connect(&m_preview, &PictureBox::mouseMoved, this, &UiTabEditor::NameRegionUnderPointer);
+    auto& frame = Require<Frame>(m_window, "frmKorvixWindow");
+    frame.setMouseTracking(true);
+    connect(&frame, &Frame::mouseMoved, this, &UiTabEditor::ClearRegionName);
+}
+
+void UiTabEditor::PickColor(PictureBox& swatch, RGBColor& field) {
+    CommonDialog& dialog = m_window.Dialog();
+    dialog.CancelError = true;
+    dialog.Flags = kColorFlags;
+    dialog.Color = swatch.BackColor();
+    if (!dialog.ShowColor()) {
+        return;
+    }
+    const std::uint32_t c = dialog.Color;
+    swatch.SetBackColor(c);
+    field = RGBColor::FromValue(c);
+    RefreshPreview();
+    m_g.IsDirty = true;
+}
+
+void UiTabEditor::DropEntry(PictureBox& target, const PictureBox& source, float& index) {
+    index = float(source.Index());
+    target.SetBackColor(source.BackColor());
+    RefreshPreview();
+    m_g.IsDirty = true;
+}
+
+void UiTabEditor::ChooseMenuSide(bool onRight) {
+    m_g.MenuOnRight = onRight;
+    m_g.LayoutDirty = true;
+    RefreshPreview();
+    m_g.IsDirty = true;
+}
+
+void UiTabEditor::ChooseMenuFont() {
+    CommonDialog& dialog = m_window.Dialog();
+    dialog.CancelError = true;
+    dialog.Flags = kFontFlags;
+    dialog.FontName = AnsiText::FromAnsi(m_g.FontName);
+    dialog.FontSize = float(m_g.FontSizeValue);
+    dialog.FontBold = m_g.FontWeightValue >= 6;
+    if (!dialog.ShowFont()) {
+        return;
+    }
+
+    auto& label = Require<QLabel>(m_window, "lblMenu");
+    QFont font = label.font();
+    font.setFamily(dialog.FontName);
+    if (dialog.FontSize > 0) {
+        font.setPointSizeF(dialog.FontSize); // Qt has no font of zero size
+    }
+    font.setBold(dialog.FontBold);
+    label.setFont(font);
+
+    m_g.FontSizeValue = dialog.FontSize;
+    m_g.FontName = AnsiText::ToAnsi(dialog.FontName);
+    m_g.FontWeightValue = dialog.FontBold ? 7.0f : 3.0f;
+    m_g.FontNameSet = true;
+    m_g.FontSizeSet = true;
+    m_g.FontWeightSet = true;
+    m_g.IsDirty = true;
+}
+
+void UiTabEditor::PaintPreviewArea(QPainter& painter, const QRect& drawingArea) {
+    QPainterCanvas canvas(painter, drawingArea);
+    const PreviewScale scale{0, 0, double(drawingArea.width()), double(drawingArea.height())};
+    DrawKorvix::PaintPreview(m_g, canvas, scale);
+}
+
+void UiTabEditor::NameRegionUnderPointer(QPointF position) {
+    const std::string_view name =
+        DrawKorvix::NameRegionAt(m_g, float(position.x()), float(position.y()));
+    m_window.SetStatusText(QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
+void UiTabEditor::ClearRegionName() {
+    m_window.SetStatusText(QString());
+}
+
+void UiTabEditor::RefreshPreview() {
+    m_preview.Refresh();
+}
+
+bool UiTabEditor::IsColorTableSwatch(const PictureBox& box) const {
+    const int i = box.Index();
+    return i >= 0 && i < kColorTableSize && m_window.picCTbl(i) == &box;
+}
+
+} // namespace korvix

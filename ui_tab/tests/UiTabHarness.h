@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AppServices.h"
+#include "FileServices.h"
+#include "Globals.h"
+#include "IniProfile.h"
+#include "MemoryRegistry.h"
+#include "PaintCounter.h"
+#include "PictureBox.h"
+#include "ScriptedDialogService.h"
+#include "UiTabEditor.h"
+#include "frmMain.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <string>
+
+namespace korvix {
+
+// The main window with the User Interface tab's editor attached, as the program builds it, over
+// an empty registry and scripted dialogs. It is shown and has painted the preview once.
+class UiTabHarness {
+public:
+    UiTabHarness() {
+        new UiTabEditor(&window); // the window owns it
+        window.RunLoadStep();
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            qFatal("the window was never exposed");
+        }
+        QCoreApplication::processEvents();
+        paints.Count = 0;
+    }
+
+    PictureBox& Pic(const char* name) const { return *window.Pic(QLatin1String(name)); }
+
+    Globals g;
+    MemoryRegistry registry;
+    FileServices files{PathMapper()};
+    IniProfile ini{PathMapper()};
+    ScriptedDialogService dialogs;
+    AppServices services{ini, registry, files, dialogs, [] { return std::string(); }};
+    frmMain window{g, services};
+    PaintCounter paints{window.Pic(QStringLiteral("picKorvixWindow"))};
+};
+
+} // namespace korvix
