@@ -75,11 +75,6 @@ ColorTableEditor::ColorTableEditor(frmMain* window)
     auto* advColor = Required<QAbstractButton>(m_window, QStringLiteral("cmdAdvColor"));
     connect(advColor, &QAbstractButton::clicked, this, &ColorTableEditor::AdvancedColor);
     connect(window, &frmMain::loadCompleted, this, &ColorTableEditor::LoadCompleted);
-
-    for (int page = 0; page < 3; ++page) {
-        m_pages[page] = Required<QWidget>(m_window, Member("frmTabStrip", page));
-        m_pages[page]->installEventFilter(this);
-    }
 }
 
 bool ColorTableEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -93,18 +88,6 @@ bool ColorTableEditor::eventFilter(QObject* watched, QEvent* event) {
         for (const Row& row : m_rows) {
             if (row.box == watched) {
                 BoxLeft(row);
-            }
-        }
-        return false;
-    }
-    case QEvent::Hide: {
-        // A page hidden with the focus inside would hand it on to the next control in the tab
-        // order, which for the first page is entry swatch 0, and so select it. The tab strip
-        // takes it instead, where a click on a tab leaves it.
-        QWidget* focus = QApplication::focusWidget();
-        for (QWidget* page : m_pages) {
-            if (page == watched && focus != nullptr && page->isAncestorOf(focus)) {
-                m_window.TabStrip1()->tabBar()->setFocus(Qt::MouseFocusReason);
             }
         }
         return false;

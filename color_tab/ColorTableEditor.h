@@ -71,7 +71,6 @@ private:
     PictureBox* m_picGRView = nullptr;
     PictureBox* m_picCoord = nullptr;
     std::array<Row, 3> m_rows{};
-    std::array<QWidget*, 3> m_pages{};
     int m_previousEntry = 0;
     bool m_hasSelection = false;
 };

@@ -78,12 +78,13 @@ void UpDown::Step(int direction) {
     if (m_buddy == nullptr || !isEnabled()) {
         return;
     }
-    // A box without a number counts as the bottom of the range.
+    // The click starts from the box's number clamped into the range; a box without a number
+    // counts as the bottom of the range.
     const std::optional<std::int64_t> current = LeadingNumber(m_buddy->text());
-    const std::int64_t start = current.value_or(m_min);
+    const std::int64_t start = std::clamp<std::int64_t>(current.value_or(m_min), m_min, m_max);
     const std::int64_t next =
         std::clamp<std::int64_t>(start + std::int64_t(direction) * m_increment, m_min, m_max);
-    if (current && next == *current) {
+    if (next == start) {
         return; // at the end of the range: nothing moves, nothing is reported
     }
     m_buddy->setText(QString::number(next));

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace korvix {
@@ -178,7 +179,13 @@ void frmMain::TabStripClick(int index) {
     }
     frmTabStrip(n - 1)->show();
     if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= 3) {
-        frmTabStrip(m_g.CurrentTab - 1)->hide();
+        QWidget* old = frmTabStrip(m_g.CurrentTab - 1);
+        // Hiding a page that holds the focus would pass it to the next page's first control and
+        // run that control's focus handler (a colour entry would be selected).
+        if (old->isAncestorOf(QApplication::focusWidget())) {
+            TabStrip1()->tabBar()->setFocus(Qt::OtherFocusReason);
+        }
+        old->hide();
     }
     m_g.CurrentTab = std::int16_t(n);
 }

@@ -33,13 +33,13 @@ void tst_UpDown::step_data() {
     QTest::newRow("stops at the bottom") << 1 << 9999 << 100 << "50" << -1 << "1" << true;
     QTest::newRow("at the bottom, nothing moves") << 1 << 9999 << 100 << "1" << -1 << "1" << false;
     QTest::newRow("typed below the range, up")
-        << 5000 << 999000000 << 1000 << "12" << +1 << "5000" << true;
+        << 5000 << 999000000 << 1000 << "12" << +1 << "6000" << true;
     QTest::newRow("ten nines, down")
-        << 5000 << 999000000 << 1000 << "9999999999" << -1 << "999000000" << true;
+        << 5000 << 999000000 << 1000 << "9999999999" << -1 << "998999000" << true;
     QTest::newRow("empty box counts as the bottom, up")
         << 5000 << 999000000 << 1000 << "" << +1 << "6000" << true;
-    QTest::newRow("empty box, down writes the bottom")
-        << 5000 << 999000000 << 1000 << "" << -1 << "5000" << true;
+    QTest::newRow("empty box, down stays at the bottom")
+        << 5000 << 999000000 << 1000 << "" << -1 << "" << false;
     QTest::newRow("leading number of the text")
         << 1 << 9999 << 100 << " 700x" << +1 << "800" << true;
 }
