@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds and runs every test.
+# Installs what is missing, configures, builds and runs every test: the suite, the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing run of each fuzz target,
+# and the plain-C++ layers' tests cross-compiled for Windows and run under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
+bash tools/deps.sh clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64
+
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+
+bash tools/fuzz/run.sh 30
+
+bash tools/windows-check.sh

@@ -3,7 +3,9 @@
 // identical write must change nothing.
 #include "IniDocument.h"
 
+#include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,11 +39,14 @@ std::string_view WithoutLineEnd(std::string_view line) {
     return line;
 }
 
+// The profile functions trim white space and the old end-of-file mark (Ctrl-Z).
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\x1a'; }
+
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+    while (!s.empty() && IsBlank(s.front())) {
         s.remove_prefix(1);
     }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+    while (!s.empty() && IsBlank(s.back())) {
         s.remove_suffix(1);
     }
     return s;
