@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -51,9 +52,9 @@ std::string ExpandExponent(const std::string& g) {
 
 } // namespace
 
-std::optional<double> ParseDecimal(const std::string& text) {
-    std::size_t i = 0;
+DecimalScan ScanDecimal(std::string_view text, std::size_t from) {
     const std::size_t n = text.size();
+    std::size_t i = from;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
         ++i;
     }
@@ -70,66 +71,13 @@ std::optional<double> ParseDecimal(const std::string& text) {
         }
     }
     if (digits == 0) {
-        return std::nullopt;
+        return {from, 0};
     }
+    bool negativeExponent = false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < n && (text[j] == '+' || text[j] == '-')) {
-            ++j;
-        }
-        if (j >= n || !IsDigit(text[j])) {
-            return std::nullopt;
-        }
-        while (j < n && IsDigit(text[j])) {
-            ++j;
-        }
-        i = j;
-    }
-    if (i != n) {
-        return std::nullopt;
-    }
-    // from_chars ignores the C locale, which a Qt program sets from the user's environment.
-    const char* first = text.data();
-    if (*first == '+') {
-        ++first;
-    }
-    double v = 0;
-    const auto [ptr, ec] = std::from_chars(first, text.data() + n, v);
-    if (ec != std::errc() || ptr != text.data() + n || !std::isfinite(v)) {
-        return std::nullopt;
-    }
-    return v;
-}
-
-double LeadingNumber(const std::string& text) {
-    std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
-        ++start;
-    }
-    // The longest prefix that reads as a whole decimal number.
-    std::size_t i = start;
-    const std::size_t n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t digits = 0;
-    while (i < n && IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return 0;
-    }
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < n && (text[j] == '+' || text[j] == '-')) {
+            negativeExponent = text[j] == '-';
             ++j;
         }
         if (j < n && IsDigit(text[j])) {
@@ -139,7 +87,38 @@ double LeadingNumber(const std::string& text) {
             i = j;
         }
     }
-    return ParseDecimal(text.substr(start, i - start)).value_or(0);
+    // from_chars ignores the C locale, which a Qt program sets from the user's environment; it
+    // takes no plus sign.
+    std::size_t first = from;
+    const bool negative = text[first] == '-';
+    if (text[first] == '+' || negative) {
+        ++first;
+    }
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data() + first, text.data() + i, v);
+    if (ec == std::errc::result_out_of_range) {
+        v = negativeExponent ? std::numeric_limits<double>::denorm_min()
+                             : std::numeric_limits<double>::infinity();
+    } else if (ec != std::errc() || ptr != text.data() + i) {
+        return {from, 0};
+    }
+    return {i, negative ? -v : v};
+}
+
+std::optional<double> ParseDecimal(std::string_view text) {
+    const DecimalScan scan = ScanDecimal(text, 0);
+    if (scan.end == 0 || scan.end != text.size() || !std::isfinite(scan.value)) {
+        return std::nullopt;
+    }
+    return scan.value;
+}
+
+double LeadingNumber(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
+        ++start;
+    }
+    return ScanDecimal(text, start).value;
 }
 
 std::optional<RGBColor> ParseColorTriple(const std::string& text) {

@@ -2,9 +2,11 @@
 
 #include "RGBColor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvix::ValueFormats {
 
@@ -13,12 +15,21 @@ namespace korvix::ValueFormats {
 std::optional<RGBColor> ParseColorTriple(const std::string& text);
 std::string FormatColorTriple(const RGBColor& c);
 
-// The whole text as a decimal number (sign, digits, point, exponent), or nothing.
-std::optional<double> ParseDecimal(const std::string& text);
+// A decimal number (sign, digits with one point, an exponent only when digits follow it) that
+// starts at `from`. `end` is one past its last character, or `from` when there is none. A number
+// too large for a double reads as an infinity, one too small as the smallest double of its sign.
+struct DecimalScan {
+    std::size_t end = 0;
+    double value = 0;
+};
+DecimalScan ScanDecimal(std::string_view text, std::size_t from);
+
+// The whole text as a decimal number, or nothing (also for an infinite one).
+std::optional<double> ParseDecimal(std::string_view text);
 
 // The decimal number that the text's first characters spell (blanks skipped; sign, digits,
 // point, exponent), or 0 when it does not begin with a number: "12abc" gives 12.
-double LeadingNumber(const std::string& text);
+double LeadingNumber(std::string_view text);
 
 // Shortest decimal text with at most this many significant digits, no zero before the point:
 // 7 -> "7", 0.5 -> ".5", 9.75 -> "9.75".

@@ -1,37 +1,23 @@
 #include "UpDown.h"
 
+#include "Globals.h"
+#include "ValueFormats.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include <algorithm>
-#include <cctype>
-#include <optional>
 
 namespace korvix {
 
 namespace {
 
-// The leading whole number of a text: blanks, a sign, digits. Nothing when there is none.
-std::optional<std::int64_t> LeadingNumber(const QString& text) {
-    const std::string s = text.toStdString();
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
-        value = std::min<std::int64_t>(value * 10 + (s[i] - '0'), std::int64_t(1) << 40);
-    }
-    return negative ? -value : value;
+// The box's number: its leading decimal number rounded, kept within reach of any range.
+std::int64_t BoxValue(const QString& text) {
+    const double v = RoundHalfEven(ValueFormats::LeadingNumber(text.toStdString()));
+    constexpr double kReach = double(std::int64_t(1) << 40);
+    return std::int64_t(std::clamp(v, -kReach, kReach));
 }
 
 } // namespace
@@ -78,10 +64,9 @@ void UpDown::Step(int direction) {
     if (m_buddy == nullptr || !isEnabled()) {
         return;
     }
-    // The click starts from the box's number clamped into the range; a box without a number
-    // counts as the bottom of the range.
-    const std::optional<std::int64_t> current = LeadingNumber(m_buddy->text());
-    const std::int64_t start = std::clamp<std::int64_t>(current.value_or(m_min), m_min, m_max);
+    // The click starts from the box's number clamped into the range (a box without a number
+    // reads 0, below every range).
+    const std::int64_t start = std::clamp<std::int64_t>(BoxValue(m_buddy->text()), m_min, m_max);
     const std::int64_t next =
         std::clamp<std::int64_t>(start + std::int64_t(direction) * m_increment, m_min, m_max);
     if (next == start) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using namespace korvix;
@@ -80,9 +81,18 @@ TEST(ValueFormats, LeadingNumberReadsWhatTheTextBeginsWith) {
     };
     const Case cases[] = {{"12abc", 12}, {"abc", 0},      {"", 0},         {" 17", 17},
                           {"-1", -1},    {"255.4x", 255.4}, {"1e3", 1000}, {"2e", 2},
-                          {"+.5", 0.5},  {"-", 0},        {"1e999", 0}};
+                          {"+.5", 0.5},  {"-", 0},        {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL},
+                          {"5 6", 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(LeadingNumber(c.text), c.expected);
     }
+}
+
+TEST(ValueFormats, ScanDecimalKeepsTooSmallNumbersApartFromZero) {
+    EXPECT_GT(ScanDecimal("1e-99999", 0).value, 0.0);
+    EXPECT_EQ(ScanDecimal("1e-99999", 0).end, 8u);
+    EXPECT_EQ(ScanDecimal("x1", 1).end, 2u);
+    EXPECT_EQ(ScanDecimal("x", 0).end, 0u);
+    EXPECT_EQ(ParseDecimal("1e999"), std::nullopt);
 }
