@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <random>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <climits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -52,6 +56,25 @@ std::string TempName(const std::string& folder, const std::string& name, unsigne
 #endif
     return folder + sep + "." + name + "." + std::to_string(pid) + "." + std::to_string(random()) +
            ".tmp";
+}
+
+// Our temporary files for a target named NAME are .NAME.PID.RANDOM.tmp.
+bool IsTempNameOf(std::string_view candidate, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    constexpr std::string_view suffix = ".tmp";
+    if (candidate.size() <= prefix.size() + suffix.size() || !candidate.starts_with(prefix) ||
+        !candidate.ends_with(suffix)) {
+        return false;
+    }
+    const std::string_view middle =
+        candidate.substr(prefix.size(), candidate.size() - prefix.size() - suffix.size());
+    const std::size_t dot = middle.find('.');
+    const auto digits = [](std::string_view s) {
+        return !s.empty() &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dot != std::string_view::npos && digits(middle.substr(0, dot)) &&
+           digits(middle.substr(dot + 1));
 }
 
 AtomicWriteResult Failure(const std::string& what, const std::string& why) {
@@ -100,19 +123,49 @@ std::string FinalTarget(const std::string& path) {
     return current; // a loop: the steps below fail on it with ELOOP
 }
 
-int WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+// One writev for all the pieces, as far as the system takes them at once.
+int WriteAll(int fd, const std::vector<std::string_view>& pieces) {
+    std::vector<iovec> parts;
+    parts.reserve(pieces.size());
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty()) {
+            parts.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+        }
+    }
+    std::size_t first = 0;
+    while (first < parts.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(parts.size() - first, IOV_MAX));
+        const ssize_t n = ::writev(fd, parts.data() + first, count);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return errno;
         }
-        done += static_cast<std::size_t>(n);
+        std::size_t written = static_cast<std::size_t>(n);
+        while (first < parts.size() && written >= parts[first].iov_len) {
+            written -= parts[first].iov_len;
+            ++first;
+        }
+        if (written > 0) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + written;
+            parts[first].iov_len -= written;
+        }
     }
     return 0;
+}
+
+// A writer holds a lock on its temporary file for as long as it lives, so a file that can be
+// locked belongs to a save that was killed.
+void RemoveIfAbandoned(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::unlink(path.c_str());
+    }
+    ::close(fd);
 }
 
 } // namespace
@@ -175,12 +228,15 @@ std::optional<FileStamp> StampOf(const std::string& nativePath) {
     return StampFromStat(st);
 }
 
-AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
+                                      const std::vector<std::string_view>& pieces,
                                       const AtomicFaultHook& fault) {
     const std::string target = FinalTarget(nativePath);
     const std::string folder = FolderOf(target);
     struct stat original;
     const bool exists = ::stat(target.c_str(), &original) == 0;
+
+    RemoveStaleTempFiles(target);
 
     std::string temp;
     int fd = -1;
@@ -197,6 +253,9 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::
         return Failure("Cannot create a temporary file in " + folder,
                        ErrnoText(error ? error : EEXIST));
     }
+    // Marks the file as in use for RemoveStaleTempFiles; where locks are not supported, nothing
+    // can lock it there either, and it is left alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 
     const auto abandon = [&](const std::string& what, int why) {
         if (fd >= 0) {
@@ -208,7 +267,7 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::
 
     error = Injected(fault, AtomicStep::Write);
     if (error == 0) {
-        error = WriteAll(fd, bytes);
+        error = WriteAll(fd, pieces);
     }
     if (error == 0 && exists) {
         // Owner first: a change of owner may clear the set-id bits that the mode then restores.
@@ -227,17 +286,11 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;
     }
-    if (error == 0) {
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) {
-            error = errno;
-        }
-    }
     if (error != 0) {
         return abandon("Cannot flush the new contents of " + target + " to disk", error);
     }
 
+    // Renamed while still open, so that the lock guards the temporary name until it is gone.
     error = Injected(fault, AtomicStep::Rename);
     if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
@@ -245,6 +298,7 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::
     if (error != 0) {
         return abandon("Cannot replace " + target, error);
     }
+    ::close(fd); // fsync has reported any write error already
 
     // Make the rename itself durable. The file is already replaced, so a failure here is no
     // reason to report the save as failed.
@@ -274,6 +328,46 @@ FileStamp StampFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
     stamp.modifiedNs = static_cast<std::int64_t>(ticks) * 100;
     stamp.fileId = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return stamp;
+}
+
+bool WriteBlock(HANDLE h, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        if (!::WriteFile(h, data + done, want, &n, nullptr)) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Small pieces are gathered into blocks, so that a few edits do not cost a call each.
+bool WriteAll(HANDLE h, const std::vector<std::string_view>& pieces) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string block;
+    for (const std::string_view piece : pieces) {
+        if (block.size() + piece.size() > kBlock) {
+            if (!WriteBlock(h, block.data(), block.size())) {
+                return false;
+            }
+            block.clear();
+        }
+        if (piece.size() >= kBlock) {
+            if (!WriteBlock(h, piece.data(), piece.size())) {
+                return false;
+            }
+        } else {
+            block.append(piece);
+        }
+    }
+    return WriteBlock(h, block.data(), block.size());
+}
+
+// A writer keeps its temporary file open without sharing, so only a file whose writer is gone
+// can be deleted.
+void RemoveIfAbandoned(const std::string& path) {
+    ::DeleteFileA(path.c_str());
 }
 
 HANDLE OpenForReading(const std::string& path) {
@@ -373,12 +467,15 @@ std::optional<FileStamp> StampOf(const std::string& nativePath) {
     return StampFromInfo(info);
 }
 
-AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
+                                      const std::vector<std::string_view>& pieces,
                                       const AtomicFaultHook& fault) {
     const std::string target = FinalTarget(nativePath);
     const std::string folder = FolderOf(target);
     const DWORD attributes = ::GetFileAttributesA(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+
+    RemoveStaleTempFiles(target);
 
     std::string temp;
     HANDLE h = INVALID_HANDLE_VALUE;
@@ -412,14 +509,9 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::
     if (injected != 0) {
         return abandon("Cannot write the new contents of " + target, ErrnoText(injected));
     }
-    for (std::size_t done = 0; done < bytes.size();) {
-        DWORD n = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        if (!::WriteFile(h, bytes.data() + done, want, &n, nullptr)) {
-            return abandon("Cannot write the new contents of " + target,
-                           LastErrorText(::GetLastError()));
-        }
-        done += n;
+    if (!WriteAll(h, pieces)) {
+        return abandon("Cannot write the new contents of " + target,
+                       LastErrorText(::GetLastError()));
     }
 
     injected = Injected(fault, AtomicStep::Flush);
@@ -451,6 +543,23 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::
 }
 
 #endif // _WIN32
+
+void RemoveStaleTempFiles(const std::string& nativePath) {
+    const std::string target = FinalTarget(nativePath);
+    const std::string name = NameOf(target);
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(FolderOf(target), error), end; !error && it != end;
+         it.increment(error)) {
+        if (IsTempNameOf(it->path().filename().string(), name)) {
+            RemoveIfAbandoned(it->path().string());
+        }
+    }
+}
+
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
+                                      const AtomicFaultHook& fault) {
+    return WriteFileAtomically(nativePath, std::vector<std::string_view>{bytes}, fault);
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& nativePath) {
     std::error_code error;

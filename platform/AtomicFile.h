@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace korvix {
 
@@ -47,5 +49,13 @@ std::optional<FileStamp> StampOf(const std::string& nativePath);
 // target. On failure the target is untouched and the temporary file is gone.
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
                                       const AtomicFaultHook& fault = {});
+// The same with the bytes given as consecutive pieces.
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
+                                      const std::vector<std::string_view>& pieces,
+                                      const AtomicFaultHook& fault = {});
+
+// Removes what saves of this file that were killed midway left beside it: temporary files whose
+// writer is gone. A save does this first; a live writer's file is left alone.
+void RemoveStaleTempFiles(const std::string& nativePath);
 
 } // namespace korvix

@@ -85,77 +85,79 @@ IniDocument::IniDocument(std::string bytes) : m_bytes(std::move(bytes)) {
     Parse();
 }
 
-// One pass over the bytes; lines and sections are kept as offsets, nothing is copied.
+// Only lines whose first non-blank character is '[' can start a section, so the pass jumps from
+// one '[' to the next instead of walking every line.
 void IniDocument::Parse() {
     const char* data = m_bytes.data();
     const std::size_t size = m_bytes.size();
-    std::size_t pos = std::string_view(m_bytes).starts_with(kBom) ? kBom.size() : 0;
-    m_lines.reserve(size / 24 + 1);
-    bool lineEndKnown = false;
-    std::size_t nextLf = 0; // the next '\n' at or after pos, or size
-    bool nextLfKnown = false;
+    const std::size_t start = std::string_view(m_bytes).starts_with(kBom) ? kBom.size() : 0;
 
+    if (const std::size_t first = m_bytes.find_first_of("\r\n", start);
+        first != std::string::npos) {
+        const bool crlf = data[first] == '\r' && first + 1 < size && data[first + 1] == '\n';
+        m_lineEnd.assign(data + first, crlf ? 2 : 1);
+    }
+
+    std::size_t pos = start;
     while (pos < size) {
-        if (!nextLfKnown || nextLf < pos) {
-            const void* lf = std::memchr(data + pos, '\n', size - pos);
-            nextLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
-            nextLfKnown = true;
+        const void* hit = std::memchr(data + pos, '[', size - pos);
+        if (!hit) {
+            break;
         }
-        Line line;
-        line.begin = pos;
-        std::size_t end = 0;
-        if (const void* cr = std::memchr(data + pos, '\r', nextLf - pos)) {
-            line.contentEnd = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-            end = line.contentEnd + 1;
-            if (end < size && data[end] == '\n') {
-                ++end;
+        const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        std::size_t lineBegin = bracket;
+        while (lineBegin > start && IsBlank(data[lineBegin - 1])) {
+            --lineBegin;
+        }
+        if (lineBegin > start && data[lineBegin - 1] != '\r' && data[lineBegin - 1] != '\n') {
+            pos = bracket + 1; // a '[' inside a line
+            continue;
+        }
+        const Line line = LineAt(lineBegin);
+        const auto name =
+            HeaderName(std::string_view(data + line.begin, line.contentEnd - line.begin));
+        if (name) {
+            if (!m_sections.empty()) {
+                m_sections.back().end = line.begin;
             }
-        } else {
-            line.contentEnd = nextLf;
-            end = std::min(nextLf + 1, size);
+            Section section;
+            section.nameBegin = static_cast<std::size_t>(name->data() - data);
+            section.nameEnd = section.nameBegin + name->size();
+            section.header = line.begin;
+            section.body = line.end;
+            m_sections.push_back(section);
         }
-        if (!lineEndKnown && end > line.contentEnd) {
-            m_lineEnd.assign(data + line.contentEnd, end - line.contentEnd);
-            lineEndKnown = true;
-        }
-
-        std::size_t first = line.begin;
-        while (first < line.contentEnd && IsBlank(data[first])) {
-            ++first;
-        }
-        if (first < line.contentEnd && data[first] == '[') {
-            const std::string_view content(data + line.begin, line.contentEnd - line.begin);
-            if (const auto name = HeaderName(content)) {
-                if (!m_sections.empty()) {
-                    m_sections.back().lineEnd = m_lines.size();
-                }
-                Section section;
-                section.nameBegin = static_cast<std::size_t>(name->data() - data);
-                section.nameEnd = section.nameBegin + name->size();
-                section.header = m_lines.size();
-                m_sections.push_back(section);
-            }
-        }
-        m_lines.push_back(line);
-        pos = end;
+        pos = line.end;
     }
     if (!m_sections.empty()) {
-        m_sections.back().lineEnd = m_lines.size();
+        m_sections.back().end = size;
     }
 }
 
-std::string_view IniDocument::Content(std::size_t line) const {
+IniDocument::Line IniDocument::LineAt(std::size_t begin) const {
+    const char* data = m_bytes.data();
+    const std::size_t size = m_bytes.size();
+    std::size_t p = begin;
+    while (p < size && data[p] != '\r' && data[p] != '\n') {
+        ++p;
+    }
+    Line line{begin, p, p};
+    if (p < size) {
+        line.end = p + 1;
+        if (data[p] == '\r' && line.end < size && data[line.end] == '\n') {
+            ++line.end;
+        }
+    }
+    return line;
+}
+
+std::string_view IniDocument::Content(const Line& line) const {
     if (!m_replaced.empty()) {
-        if (const auto it = m_replaced.find(line); it != m_replaced.end()) {
+        if (const auto it = m_replaced.find(line.begin); it != m_replaced.end()) {
             return it->second;
         }
     }
-    const Line& l = m_lines[line];
-    return std::string_view(m_bytes).substr(l.begin, l.contentEnd - l.begin);
-}
-
-std::size_t IniDocument::EndOf(std::size_t line) const {
-    return line + 1 < m_lines.size() ? m_lines[line + 1].begin : m_bytes.size();
+    return std::string_view(m_bytes).substr(line.begin, line.contentEnd - line.begin);
 }
 
 std::size_t IniDocument::FindSection(std::string_view name) const {
@@ -211,11 +213,13 @@ std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::string_view sectio
 
     if (const std::size_t s = FindSection(section); s != kNone) {
         const Section& sec = m_sections[s];
-        for (std::size_t i = sec.header + 1; i < sec.lineEnd; ++i) {
-            if (auto found = match(Content(i))) {
-                found->line = i;
+        for (std::size_t pos = sec.body; pos < sec.end;) {
+            const Line line = LineAt(pos);
+            if (auto found = match(Content(line))) {
+                found->line = line.begin;
                 return found;
             }
+            pos = line.end;
         }
         if (const auto it = m_addedKeys.find(s); it != m_addedKeys.end()) {
             return matchAdded(it->second, KeyLine::Added::ToSection, s);
@@ -295,7 +299,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         std::string* target = nullptr;
         switch (found->addedTo) {
         case KeyLine::Added::None:
-            if (Content(found->line) == content) {
+            if (Content(LineAt(found->line)) == content) {
                 return false;
             }
             target = &m_replaced[found->line];
@@ -330,71 +334,83 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
 }
 
 // New keys of a section go after its last key line, or right after its header.
-std::size_t IniDocument::InsertionLine(std::size_t section) const {
+IniDocument::Line IniDocument::InsertionLine(std::size_t section) const {
     const Section& sec = m_sections[section];
-    for (std::size_t i = sec.lineEnd; i > sec.header + 1; --i) {
-        if (ParseKeyLine(Content(i - 1))) {
-            return i - 1;
+    Line last = LineAt(sec.header);
+    for (std::size_t pos = sec.body; pos < sec.end;) {
+        const Line line = LineAt(pos);
+        if (ParseKeyLine(Content(line))) {
+            last = line;
         }
+        pos = line.end;
     }
-    return sec.header;
+    return last;
 }
 
-void IniDocument::Render() const {
-    std::map<std::size_t, const std::vector<std::string>*> insertions;
-    for (const auto& [section, lines] : m_addedKeys) {
-        insertions.emplace(InsertionLine(section), &lines);
+std::vector<std::string_view> IniDocument::Pieces() const {
+    const std::string_view bytes(m_bytes);
+    std::vector<std::string_view> out;
+    if (m_replaced.empty() && m_addedKeys.empty() && m_newSections.empty()) {
+        out.push_back(bytes);
+        return out;
     }
 
-    std::string out;
-    out.reserve(m_bytes.size() + 256);
-    std::size_t pos = 0; // bytes of m_bytes before pos are in out
+    std::map<std::size_t, std::pair<Line, const std::vector<std::string>*>> insertions;
+    for (const auto& [section, lines] : m_addedKeys) {
+        const Line after = InsertionLine(section);
+        insertions.emplace(after.begin, std::make_pair(after, &lines));
+    }
+    std::size_t pos = 0; // bytes before pos are in out
     auto replaced = m_replaced.begin();
     auto inserted = insertions.begin();
     while (replaced != m_replaced.end() || inserted != insertions.end()) {
-        const std::size_t line = std::min(replaced != m_replaced.end() ? replaced->first : kNone,
-                                          inserted != insertions.end() ? inserted->first : kNone);
-        const Line& l = m_lines[line];
-        if (replaced != m_replaced.end() && replaced->first == line) {
-            out.append(m_bytes, pos, l.begin - pos);
-            out += replaced->second;
-            pos = l.contentEnd;
+        const std::size_t at = std::min(replaced != m_replaced.end() ? replaced->first : kNone,
+                                        inserted != insertions.end() ? inserted->first : kNone);
+        const Line line = LineAt(at);
+        if (replaced != m_replaced.end() && replaced->first == at) {
+            out.push_back(bytes.substr(pos, line.begin - pos));
+            out.push_back(replaced->second);
+            pos = line.contentEnd;
             ++replaced;
         }
-        if (inserted != insertions.end() && inserted->first == line) {
-            const std::size_t end = EndOf(line);
-            out.append(m_bytes, pos, end - pos);
-            pos = end;
+        if (inserted != insertions.end() && inserted->first == at) {
+            out.push_back(bytes.substr(pos, line.end - pos));
+            pos = line.end;
             // New lines end as the line before them: in a file of mixed line ends, a CR of ours
             // before the LF of the next line would otherwise fuse the two into one line end.
             std::string_view lineEnd(m_lineEnd);
-            if (end == l.contentEnd) {
-                out += m_lineEnd; // the last line had none
+            if (line.end == line.contentEnd) {
+                out.push_back(m_lineEnd); // the last line had none
             } else {
-                lineEnd = std::string_view(m_bytes).substr(l.contentEnd, end - l.contentEnd);
+                lineEnd = bytes.substr(line.contentEnd, line.end - line.contentEnd);
             }
-            for (const std::string& added : *inserted->second) {
-                out += added;
-                out += lineEnd;
+            for (const std::string& added : *inserted->second.second) {
+                out.push_back(added);
+                out.push_back(lineEnd);
             }
             ++inserted;
         }
     }
-    out.append(m_bytes, pos);
+    out.push_back(bytes.substr(pos));
 
     if (!m_newSections.empty()) {
-        if (!out.empty() && out.back() != '\n' && out.back() != '\r') {
-            out += m_lineEnd;
+        const auto last = std::find_if(out.rbegin(), out.rend(),
+                                       [](std::string_view piece) { return !piece.empty(); });
+        if (last != out.rend() && last->back() != '\n' && last->back() != '\r') {
+            out.push_back(m_lineEnd);
         }
         for (const NewSection& section : m_newSections) {
-            out.append("[").append(section.name).append("]").append(m_lineEnd);
+            out.push_back("[");
+            out.push_back(section.name);
+            out.push_back("]");
+            out.push_back(m_lineEnd);
             for (const std::string& added : section.lines) {
-                out.append(added).append(m_lineEnd);
+                out.push_back(added);
+                out.push_back(m_lineEnd);
             }
         }
     }
-    m_rendered = std::move(out);
-    m_renderedValid = true;
+    return out;
 }
 
 const std::string& IniDocument::Bytes() const {
@@ -402,14 +418,31 @@ const std::string& IniDocument::Bytes() const {
         return m_bytes;
     }
     if (!m_renderedValid) {
-        Render();
+        const std::vector<std::string_view> pieces = Pieces();
+        std::size_t size = 0;
+        for (const std::string_view piece : pieces) {
+            size += piece.size();
+        }
+        m_rendered.clear();
+        m_rendered.reserve(size);
+        for (const std::string_view piece : pieces) {
+            m_rendered.append(piece);
+        }
+        m_renderedValid = true;
     }
     return m_rendered;
 }
 
 bool IniDocument::Changed() const {
-    const std::string& now = Bytes();
-    return &now != &m_bytes && now != m_bytes;
+    const std::vector<std::string_view> pieces = Pieces();
+    std::size_t pos = 0;
+    for (const std::string_view piece : pieces) {
+        if (std::string_view(m_bytes).substr(pos, piece.size()) != piece) {
+            return true;
+        }
+        pos += piece.size();
+    }
+    return pos != m_bytes.size();
 }
 
 } // namespace korvix

@@ -9,13 +9,13 @@
 
 namespace korvix {
 
-// An INI file held as its original lines, so that a write changes one line and keeps every
+// An INI file held as its original bytes, so that a write changes one line and keeps every
 // other byte (comments, blank lines, spacing, key case, line ends, a BOM) as it was.
 // Lookups follow the Windows profile functions: names compared case-insensitively and trimmed,
 // values trimmed and stripped of one matching pair of quotes, first section and first key win.
 //
-// Writes are kept beside the parsed bytes and merged when the bytes are asked for, so that many
-// writes into a large file cost one copy of it, not one per write.
+// Writes are kept beside the parsed bytes and merged only when the bytes are asked for, so that
+// many writes into a large file cost one pass over it, not one each.
 class IniDocument {
 public:
     IniDocument() = default;
@@ -42,24 +42,27 @@ public:
     static std::string_view StripQuotes(std::string_view raw);
 
     const std::string& Bytes() const;
+    // The same bytes as consecutive pieces that point into the document (valid until the next
+    // Set), so that a large file can be written out without first being copied whole.
+    std::vector<std::string_view> Pieces() const;
     // Whether the writes so far made the bytes differ from those the document was made from.
     bool Changed() const;
 
-    // The line end that new lines get: the file's own (its first), CRLF for a file without one.
-    // Keys added after a line that has a line end take that line's.
-    const std::string& LineEnd() const { return m_lineEnd; }
-
 private:
-    // A line ends where the next one begins (the last one at the end of the bytes).
+    // A line as offsets into m_bytes.
     struct Line {
-        std::size_t begin = 0;      // offset of the line's first byte in m_bytes
-        std::size_t contentEnd = 0; // offset of its line end (or of the end of the file)
+        std::size_t begin = 0;      // its first byte
+        std::size_t contentEnd = 0; // its line end (or the end of the bytes)
+        std::size_t end = 0;        // after its line end
     };
+    // Only the sections are indexed. Their lines are walked when a lookup needs them, so a large
+    // file costs one pass and no memory per line.
     struct Section {
         std::size_t nameBegin = 0; // trimmed name in m_bytes
         std::size_t nameEnd = 0;
-        std::size_t header = 0;  // index of its header line
-        std::size_t lineEnd = 0; // index after its last line
+        std::size_t header = 0; // offset of its header line
+        std::size_t body = 0;   // offset after the header line
+        std::size_t end = 0;    // offset of the next header line, or the end of the bytes
     };
     // A section that a write added at the end of the file.
     struct NewSection {
@@ -70,28 +73,26 @@ private:
     struct KeyLine {
         std::string_view name;  // as spelled in the file
         std::string_view value; // trimmed, quotes on
-        std::size_t line = 0;   // parsed line, when addedTo is None
+        std::size_t line = 0;   // offset of the parsed line, when addedTo is None
         enum class Added { None, ToSection, ToNewSection } addedTo = Added::None;
         std::size_t owner = 0; // section or new section
         std::size_t index = 0; // within its added lines
     };
 
     void Parse();
-    std::string_view Content(std::size_t line) const;
-    std::size_t EndOf(std::size_t line) const;
+    Line LineAt(std::size_t begin) const;
+    std::string_view Content(const Line& line) const;
     std::size_t FindSection(std::string_view name) const;
     std::size_t FindNewSection(std::string_view name) const;
     std::optional<KeyLine> FindKey(std::string_view section, std::string_view key) const;
-    std::size_t InsertionLine(std::size_t section) const;
-    void Render() const;
+    Line InsertionLine(std::size_t section) const;
 
     std::string m_bytes;
-    std::vector<Line> m_lines;
     std::vector<Section> m_sections;
     std::string m_lineEnd = "\r\n";
 
     // Writes over the parsed bytes.
-    std::map<std::size_t, std::string> m_replaced;               // line -> new content
+    std::map<std::size_t, std::string> m_replaced;               // line offset -> new content
     std::map<std::size_t, std::vector<std::string>> m_addedKeys; // section -> new key lines
     std::vector<NewSection> m_newSections;
     mutable std::string m_rendered;

@@ -6,10 +6,10 @@ namespace korvix {
 
 namespace {
 
-// The real text read takes one matching pair of quotes off and copies into the buffer what fits;
-// it then drops the last character it copied when the closing quote fitted, or would have
-// fitted with one character to spare. At that edge a quoted value loses a character more than
-// an unquoted one; callers of the buffer size get exactly what the real function gives.
+// The real text read skips an opening quote that has its match at the end, copies what fits
+// into the buffer, and then drops the last character copied when the rest (closing quote
+// included) was no longer than the buffer. That is the closing quote, except for a value exactly
+// one character too long, which loses a character of its own. We give what it gives.
 std::string CopyEntry(std::string_view value, std::size_t bufferSize) {
     const std::string_view stripped = IniDocument::StripQuotes(value);
     const bool quoted = stripped.size() != value.size();
@@ -179,11 +179,12 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         entry->document.Set(section, write.first, write.second);
     }
     if (!entry->document.Changed()) {
+        RemoveStaleTempFiles(*native); // a save with nothing to write still tidies up
         return {};
     }
 
     AtomicWriteResult result =
-        WriteFileAtomically(*native, entry->document.Bytes(), m_owner.m_faults);
+        WriteFileAtomically(*native, entry->document.Pieces(), m_owner.m_faults);
     const auto written = result.ok ? StampOf(*native) : std::nullopt;
     if (!written) {
         m_owner.m_cache.erase(*native);

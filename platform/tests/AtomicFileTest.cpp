@@ -11,7 +11,10 @@
 #include <string>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace korvix {
@@ -118,6 +121,43 @@ TEST_F(AtomicFileTest, DanglingLinkGetsItsTargetCreated) {
 }
 
 #endif // _WIN32
+
+TEST_F(AtomicFileTest, SaveRemovesWhatKilledSavesLeftAndNothingElse) {
+    const std::string path = PathOf("host.ini");
+    WriteFile(path, "old");
+    WriteFile(PathOf(".host.ini.123.456.tmp"), "left by a killed save");
+    std::set<std::string> kept = {"host.ini", ".host.ini.bak.tmp", ".other.ini.1.2.tmp",
+                                  "host.ini.1.2.tmp", ".host.ini.1.tmp"};
+    for (const std::string& name : kept) {
+        if (name != "host.ini") {
+            WriteFile(PathOf(name), "not ours");
+        }
+    }
+#ifndef _WIN32
+    // A save in another process still writing its file holds a lock on it.
+    WriteFile(PathOf(".host.ini.7.8.tmp"), "being written");
+    const int live = ::open(PathOf(".host.ini.7.8.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    kept.insert(".host.ini.7.8.tmp");
+#endif
+
+    ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
+    EXPECT_EQ(Listing(m_dir), kept);
+    EXPECT_EQ(ReadFile(path), "new");
+
+    // Another save tidying up while this one writes must leave this one's file alone.
+    const AtomicWriteResult result = WriteFileAtomically(path, "newer", [&](AtomicStep step) {
+        if (step == AtomicStep::Write) {
+            RemoveStaleTempFiles(path);
+        }
+        return 0;
+    });
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(ReadFile(path), "newer");
+#ifndef _WIN32
+    ::close(live);
+#endif
+}
 
 TEST_F(AtomicFileTest, FailureNamesTheStepAndTheReason) {
     const std::string path = PathOf("host.ini");

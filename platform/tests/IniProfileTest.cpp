@@ -137,6 +137,7 @@ TEST_F(IniProfileTest, IntegerReadAsRecorded) {
 }
 
 TEST_F(IniProfileTest, IntegerReadIsDecimalOnlyAndDefaultsOnlyWhenEmpty) {
+    // Decimal only is our rule: the reference implementation reads 0x10 as 16.
     const std::string path = PathOf("rule.ini");
     WriteFile(path, "[I]\nhex=0x10\nempty=\nalpha=abc\nzero=0\n");
     EXPECT_EQ(m_profile.GetInt("I", "hex", 77, path), 0);

@@ -1,0 +1,265 @@
+// Load and save of the tool's keys in host files of growing size, against one plain read and
+// write of a file of the same size, timed apart so that one's disk flushes do not hold up the
+// other. The table at the end gives (load + save) / plain per size, and the same against a plain
+// read and write that waits for the disk as our save does.
+#include "IniProfile.h"
+#include "KorvixConfigFunctions.h"
+#include "NullDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvix::IniProfile;
+
+std::string ColorKey(int i) {
+    return std::to_string(i) + "Color";
+}
+
+std::string ToolSection(int which) {
+    std::string s;
+    switch (which) {
+    case 0:
+        s = "[ColorTable]\r\n";
+        for (int i = 0; i < 16; ++i) {
+            s += ColorKey(i) + "=" + std::to_string(i * 16) + " " + std::to_string(255 - i * 16) +
+                 " 128\r\n";
+        }
+        break;
+    case 1:
+        s = "[ColorTableIndex]\r\n";
+        for (int i = 0; i < 16; ++i) {
+            s += ColorKey(i) + "=" + std::to_string(15 - i) + "\r\n";
+        }
+        break;
+    case 2:
+        s = "[Defaults]\r\nusername=Ann Example\r\ncompany=Example Works\r\nElements=10000\r\n"
+            "Numsteps=500\r\nMenuSide=Left\r\nSwapMidRightMouse=0\r\nTimeMemory=0\r\n"
+            "ArtificialMemoryLimit=0\r\nForegroundColor=7\r\nBackgroundColor=7\r\n";
+        break;
+    case 3:
+        s = "[Gui]\r\nFixedFace=192 192 192\r\nFixedShadow=0 64 128\r\nBlack=0 0 0\r\n"
+            "Gray=128 128 128\r\nSelectedPanelItemText=0 0 255\r\n";
+        break;
+    default:
+        s = "[Setup]\r\nFont=MS Sans Serif\r\nFontSize=9.5\r\nFontWeight=3\r\n";
+        break;
+    }
+    return s + "\r\n";
+}
+
+// A host INI file of about this many bytes: many host sections with comments, blank lines and
+// CRLF line ends, and the tool's five sections spread among them.
+std::string MakeHostIni(std::size_t approxBytes) {
+    std::string out = "; Settings of the host application\r\n; Do not edit while it runs\r\n\r\n";
+    std::mt19937 random(42);
+    const std::size_t toolSections = 5;
+    std::size_t nextTool = 0;
+    for (int section = 0; out.size() < approxBytes || nextTool < toolSections; ++section) {
+        // The tool's sections sit at fifths of the file.
+        if (nextTool < toolSections && out.size() >= approxBytes * nextTool / toolSections) {
+            out += ToolSection(static_cast<int>(nextTool++));
+        }
+        out += "[HostModule" + std::to_string(section) + "]\r\n";
+        out += "; options of module " + std::to_string(section) + "\r\n";
+        const int keys = 4 + static_cast<int>(random() % 12);
+        for (int k = 0; k < keys; ++k) {
+            out += "Option" + std::to_string(k) + " = " + std::to_string(random() % 100000) +
+                   " ; unit " + std::to_string(k) + "\r\n";
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The tool's load and save, with one key edited so that every save really changes the file.
+bool LoadAndSave(IniProfile& ini, const std::string& path, int round) {
+    korvix::Globals g;
+    korvix::NullDisplay display;
+    if (!korvix::KorvixConfigFunctions::LoadIniFile(g, ini, display, path).ok) {
+        return false;
+    }
+    g.UserName = round % 2 ? "Ann" : "Bob";
+    return korvix::KorvixConfigFunctions::SaveIniFile(g, ini, path).ok;
+}
+
+// The baseline: the whole file read into memory and written back, without any parsing.
+void PlainReadWrite(const std::string& path) {
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        bytes.resize(static_cast<std::size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    benchmark::DoNotOptimize(bytes.data());
+}
+
+#ifndef _WIN32
+// The same, but waiting for the disk as our save does (file and folder), to tell the cost of
+// durability from the cost of our work.
+void PlainDurableReadWrite(const std::string& path, const std::string& folder) {
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        bytes.resize(static_cast<std::size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd >= 0) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+#endif
+
+// A scratch folder holding a generated host file, removed at the end of a benchmark.
+class HostFile {
+public:
+    explicit HostFile(std::size_t approxBytes)
+        : m_dir(fs::temp_directory_path() /
+                ("bench-load-save-" + std::to_string(std::random_device()()))) {
+        fs::create_directory(m_dir);
+        const std::string bytes = MakeHostIni(approxBytes);
+        std::ofstream(Path(), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~HostFile() { fs::remove_all(m_dir); }
+    HostFile(const HostFile&) = delete;
+    HostFile& operator=(const HostFile&) = delete;
+
+    std::string Path() const { return (m_dir / "Halverd.ini").string(); }
+    std::string Folder() const { return m_dir.string(); }
+
+private:
+    fs::path m_dir;
+};
+
+void BM_LoadSave(benchmark::State& state) {
+    const HostFile file(static_cast<std::size_t>(state.range(0)));
+    const std::string path = file.Path();
+    int round = 0;
+    for (auto _ : state) {
+        IniProfile ini{korvix::PathMapper()}; // a cold cache, as at the tool's start
+        if (!LoadAndSave(ini, path, ++round)) {
+            state.SkipWithError("load or save failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+}
+
+void BM_PlainReadWrite(benchmark::State& state) {
+    const HostFile file(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        PlainReadWrite(file.Path());
+    }
+}
+
+#ifndef _WIN32
+void BM_PlainReadWriteFsynced(benchmark::State& state) {
+    const HostFile file(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        PlainDurableReadWrite(file.Path(), file.Folder());
+    }
+}
+#endif
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(18 * 1024)->Arg(1024 * 1024)->Arg(10 * 1024 * 1024)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LoadSave)->Apply(Sizes);
+BENCHMARK(BM_PlainReadWrite)->Apply(Sizes);
+#ifndef _WIN32
+BENCHMARK(BM_PlainReadWriteFsynced)->Apply(Sizes);
+#endif
+
+// Passes everything to the console and keeps each run's time, for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                // The fastest repetition: the least disturbed by the rest of the machine.
+                auto [it, inserted] =
+                    m_times.try_emplace({run.run_name.function_name, std::stoll(run.run_name.args)},
+                                        run.GetAdjustedRealTime());
+                if (!inserted) {
+                    it->second = std::min(it->second, run.GetAdjustedRealTime());
+                }
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const {
+        std::printf("\n%-10s %14s %14s %8s %20s\n", "bytes", "load+save ms", "plain ms", "ratio",
+                    "ratio to fsynced");
+        for (const auto& [key, ours] : m_times) {
+            if (key.first != "BM_LoadSave") {
+                continue;
+            }
+            const auto plain = m_times.find({"BM_PlainReadWrite", key.second});
+            const auto fsynced = m_times.find({"BM_PlainReadWriteFsynced", key.second});
+            if (plain == m_times.end()) {
+                continue;
+            }
+            std::printf("%-10lld %14.3f %14.3f %8.2f", key.second, ours, plain->second,
+                        ours / plain->second);
+            if (fsynced != m_times.end()) {
+                std::printf(" %20.2f", ours / fsynced->second);
+            }
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::pair<std::string, long long>, double> m_times; // (benchmark, size) -> ms
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
