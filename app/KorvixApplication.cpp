@@ -43,7 +43,7 @@ int RunKorvixApplication(int argc, char** argv, StartupMode mode) {
     IniProfile ini(mapper);
     QtDialogService dialogs;
     AppServices services{ini, registry, files, dialogs,
-                                 [&mapper] { return WinFunctions::GetWindowsDir(mapper); }};
+                         [&mapper] { return WinFunctions::GetWindowsDir(mapper); }};
 
     frmMain w(g, services);
     // The editors attach to the window's controls before the load step shows the first values;

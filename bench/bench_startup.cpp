@@ -120,12 +120,15 @@ private:
 
 int main(int argc, char** argv) {
     const fs::path prefix = MakePrefix();
-    benchmark::RegisterBenchmark("BareQtWindow", [&](benchmark::State& s) {
-        RunToIdle(s, KORVIX_BARE_WINDOW, prefix);
-    })->Unit(benchmark::kMillisecond)->Iterations(15);
-    benchmark::RegisterBenchmark("KorvixConfigStartup", [&](benchmark::State& s) {
-        RunToIdle(s, KORVIX_STARTUP_PROBE, prefix);
-    })->Unit(benchmark::kMillisecond)->Iterations(15);
+    benchmark::RegisterBenchmark(
+        "BareQtWindow", [&](benchmark::State& s) { RunToIdle(s, KORVIX_BARE_WINDOW, prefix); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
+    benchmark::RegisterBenchmark(
+        "KorvixConfigStartup",
+        [&](benchmark::State& s) { RunToIdle(s, KORVIX_STARTUP_PROBE, prefix); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

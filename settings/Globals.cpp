@@ -4,7 +4,9 @@
 
 namespace korvix {
 
-double RoundHalfEven(double v) { return std::nearbyint(v); }
+double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+}
 
 int ColorEntryOf(float index) {
     const double r = RoundHalfEven(double(index));

@@ -24,7 +24,9 @@ namespace KorvixConfigFunctions {
 
 namespace {
 
-std::string EntryKey(int i) { return std::to_string(i) + "Color"; }
+std::string EntryKey(int i) {
+    return std::to_string(i) + "Color";
+}
 
 // One load in progress: values go into a scratch record, and every show is queued, so that only
 // a load that completes reaches Globals and the window.
@@ -215,8 +217,8 @@ void ReadFontSetup(Loader& in) {
     const std::string font = in.Text("Setup", "Font", "NF");
     g.FontNameSet = font != "NF";
     g.FontName = g.FontNameSet ? font : "MS Sans Serif";
-    in.Show([name = g.FontName, s = g.FontSizeValue, bold = g.FontWeightValue >= 6](
-                SettingsDisplay& d) { d.ShowMenuFont(name, s, bold); });
+    in.Show([name = g.FontName, s = g.FontSizeValue,
+             bold = g.FontWeightValue >= 6](SettingsDisplay& d) { d.ShowMenuFont(name, s, bold); });
 }
 
 void WriteColorTable(const Globals& g, IniProfile::Transaction& tx) {

@@ -21,12 +21,12 @@ public:
     virtual void ShowMenuSide(bool onRight) = 0;                          // rdRight / rdLeft
     virtual void ShowSwapMouse(std::int32_t value) = 0;                   // rdMouseButtons0/1
     virtual void ShowTimeMemory(std::int32_t value) = 0;                  // txtTimeMemory
-    virtual void ShowMemoryLimit(std::int32_t value) = 0;                 // txtArtificialMemoryLimit
-    virtual void ShowForegroundColor(std::uint32_t color) = 0;            // picCoord
-    virtual void ShowBackgroundColor(std::uint32_t color) = 0;            // picGRView
+    virtual void ShowMemoryLimit(std::int32_t value) = 0;      // txtArtificialMemoryLimit
+    virtual void ShowForegroundColor(std::uint32_t color) = 0; // picCoord
+    virtual void ShowBackgroundColor(std::uint32_t color) = 0; // picGRView
     virtual void ShowGuiColor(GuiColor which, std::uint32_t color) = 0;
     virtual void ShowMenuFont(const std::string& name, double size, bool bold) = 0; // lblMenu
-    virtual void ShowStatusText(const std::string& text) = 0;             // panel 1
+    virtual void ShowStatusText(const std::string& text) = 0;                       // panel 1
     // A completed load; the editors may re-seed themselves from the new values.
     virtual void LoadCompleted() {}
 };

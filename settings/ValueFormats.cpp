@@ -13,7 +13,9 @@ namespace korvix::ValueFormats {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Plain decimal notation of a %g result that may carry an exponent.
 std::string ExpandExponent(const std::string& g) {
@@ -179,6 +181,8 @@ std::string DecimalText(double value, int significantDigits) {
     return out;
 }
 
-std::string NinePlaceText(std::int32_t value) { return value == 0 ? std::string() : std::to_string(value); }
+std::string NinePlaceText(std::int32_t value) {
+    return value == 0 ? std::string() : std::to_string(value);
+}
 
 } // namespace korvix::ValueFormats

@@ -34,9 +34,15 @@ double LeadingNumber(std::string_view text);
 // Shortest decimal text with at most this many significant digits, no zero before the point:
 // 7 -> "7", 0.5 -> ".5", 9.75 -> "9.75".
 std::string DecimalText(double value, int significantDigits);
-inline std::string DecimalText(float value) { return DecimalText(double(value), 7); }
-inline std::string DecimalText(double value) { return DecimalText(value, 15); }
-inline std::string DecimalText(std::int32_t value) { return std::to_string(value); }
+inline std::string DecimalText(float value) {
+    return DecimalText(double(value), 7);
+}
+inline std::string DecimalText(double value) {
+    return DecimalText(value, 15);
+}
+inline std::string DecimalText(std::int32_t value) {
+    return std::to_string(value);
+}
 
 // The "#########" pattern: plain digits, a minus sign for a negative number, empty for 0.
 std::string NinePlaceText(std::int32_t value);

@@ -74,7 +74,9 @@ std::string Color(const RGBColor& c) {
     return std::to_string(c.Red) + " " + std::to_string(c.Green) + " " + std::to_string(c.Blue);
 }
 
-std::string FlagText(bool b) { return b ? "True" : "False"; }
+std::string FlagText(bool b) {
+    return b ? "True" : "False";
+}
 
 void Dump(const Globals& g) {
     for (int i = 0; i < 16; ++i) {

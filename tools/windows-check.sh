@@ -15,6 +15,15 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
 
+# What the registry tests read: a host under v17 whose two views differ, a value only the 64-bit
+# view holds, and a 32-bit number.
+reg() { "$wine" reg add "$@" /f >/dev/null; }
+reg 'HKLM\Software\Halverd\v17' /v KorvixUserPath /t REG_SZ /d 'C:\korvixtest\view32' /reg:32
+reg 'HKLM\Software\Halverd\v17' /v KorvixUserPath /t REG_SZ /d 'C:\korvixtest\view64' /reg:64
+reg 'HKLM\Software\KorvixTest\only64' /v Value /t REG_SZ /d 'sixty-four' /reg:64
+reg 'HKLM\Software\KorvixTest\v17' /v Number /t REG_DWORD /d 300 /reg:32
+"$wineserver" -w
+
 failed=0 passed=0
 while IFS= read -r exe; do
     name=$(basename "$exe" .exe)
@@ -26,5 +35,10 @@ while IFS= read -r exe; do
         tail -n 30 "build/windows/$name.log"
     fi
 done < <(find build/windows -name '*Test.exe' | sort)
+# The registry tests skip without the values above; here they must have run.
+if grep -q SKIPPED build/windows/Win32LookupTest.log; then
+    echo "Windows test skipped: Win32LookupTest found no registry values"
+    failed=$((failed + 1))
+fi
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]

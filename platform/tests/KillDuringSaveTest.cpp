@@ -76,8 +76,8 @@ TEST(KillDuringSave, FileIsAlwaysOldOrNewAndNoTempIsLeft) {
         waitpid(child, &status, 0);
 
         const std::string now = ReadAll(file);
-        ASSERT_TRUE(now == a || now == b) << "round " << round << ": a mixed file, "
-                                          << now.size() << " bytes";
+        ASSERT_TRUE(now == a || now == b)
+            << "round " << round << ": a mixed file, " << now.size() << " bytes";
         // A save killed in the instant between naming its temporary file and the rename may
         // leave that file; the next save removes it.
         if (Entries(dir) != std::vector<std::string>{"Halverd.ini"}) {

@@ -1,5 +1,5 @@
-#include "IniProfile.h"
 #include "KorvixConfigFunctions.h"
+#include "IniProfile.h"
 #include "RecordingDisplay.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,8 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
 std::string FullFile() {
     std::string s = "; host settings\r\n[Host]\r\nWindowPos=10 20 300 400\r\n\r\n[ColorTable]\r\n";
     for (int i = 0; i < 16; ++i) {
-        s += std::to_string(i) + "Color=" + std::to_string(i * 16) + " " +
-             std::to_string(255 - i) + " " + std::to_string(i) + "\r\n";
+        s += std::to_string(i) + "Color=" + std::to_string(i * 16) + " " + std::to_string(255 - i) +
+             " " + std::to_string(i) + "\r\n";
     }
     s += "[ColorTableIndex]\r\n";
     for (int i = 0; i < 16; ++i) {
@@ -204,14 +204,17 @@ TEST_F(SettingsFile, ValuesTheFileSpellsOtherwise) {
          [](const Globals& x) { EXPECT_DOUBLE_EQ(x.FontSizeValue, 9.75); }, "FontSize=9.75"},
         {"font size with trailing text reads its number", "FontSize", "FontSize=12pt",
          [](const Globals& x) { EXPECT_DOUBLE_EQ(x.FontSizeValue, 12); }, "FontSize=12"},
-        {"empty font size counts as missing", "FontSize", "FontSize=",
-         [](const Globals& x) { EXPECT_FALSE(x.FontSizeSet); }, "FontSize="},
+        {"empty font size counts as missing", "FontSize",
+         "FontSize=", [](const Globals& x) { EXPECT_FALSE(x.FontSizeSet); }, "FontSize="},
         {"weight 5 is regular", "FontWeight", "FontWeight=5",
          [](const Globals& x) { EXPECT_EQ(x.FontWeightValue, 5.0f); }, "FontWeight=5"},
         {"index 16 shows black", "0Color=15", "0Color=16",
          [](const Globals& x) { EXPECT_EQ(x.ColorTableIndex[0], 16); }, "0Color=16"},
         {"four colour fields save as three", "Black", "Black=1 2 3 4",
-         [](const Globals& x) { EXPECT_EQ(x.BlackColor, (RGBColor{1, 2, 3})); }, "Black=1 2 3"},
+         [](const Globals& x) {
+             EXPECT_EQ(x.BlackColor, (RGBColor{1, 2, 3}));
+         },
+         "Black=1 2 3"},
         {"quoted user name", "username", "username=\"Ann  \"",
          [](const Globals& x) { EXPECT_EQ(x.UserName, "Ann  "); }, "username=\"Ann  \""},
     };
@@ -318,8 +321,8 @@ TEST_F(SettingsFile, NewerHostLeavesFixedColoursAlone) {
 }
 
 TEST_F(SettingsFile, FontDialogKeysAreWrittenOnceSet) {
-    std::string s = WithoutLine(WithoutLine(WithoutLine(FullFile(), "Font="), "FontSize"),
-                                "FontWeight");
+    std::string s =
+        WithoutLine(WithoutLine(WithoutLine(FullFile(), "Font="), "FontSize"), "FontWeight");
     const auto path = Make(s);
     ASSERT_TRUE(LoadIniFile(g, ini, display, path).ok);
     g.FontName = "Tahoma";

@@ -20,7 +20,9 @@ public:
     }
     void ShowMaxElements(std::int32_t v) override { Add("MaxElements", v); }
     void ShowMaxSteps(std::int32_t v) override { Add("MaxSteps", v); }
-    void ShowMenuSide(bool r) override { calls.push_back(r ? "MenuSide(Right)" : "MenuSide(Left)"); }
+    void ShowMenuSide(bool r) override {
+        calls.push_back(r ? "MenuSide(Right)" : "MenuSide(Left)");
+    }
     void ShowSwapMouse(std::int32_t v) override { Add("SwapMouse", v); }
     void ShowTimeMemory(std::int32_t v) override { Add("TimeMemory", v); }
     void ShowMemoryLimit(std::int32_t v) override { Add("MemoryLimit", v); }
@@ -38,7 +40,8 @@ private:
         calls.push_back(std::string(what) + "(" + std::to_string(a) + ")");
     }
     void Add(const char* what, long long a, long long b) {
-        calls.push_back(std::string(what) + "(" + std::to_string(a) + "," + std::to_string(b) + ")");
+        calls.push_back(std::string(what) + "(" + std::to_string(a) + "," + std::to_string(b) +
+                        ")");
     }
 };
 

@@ -79,9 +79,10 @@ TEST(ValueFormats, LeadingNumberReadsWhatTheTextBeginsWith) {
         const char* text;
         double expected;
     };
-    const Case cases[] = {{"12abc", 12}, {"abc", 0},      {"", 0},         {" 17", 17},
-                          {"-1", -1},    {"255.4x", 255.4}, {"1e3", 1000}, {"2e", 2},
-                          {"+.5", 0.5},  {"-", 0},        {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL},
+    const Case cases[] = {{"12abc", 12}, {"abc", 0},          {"", 0},
+                          {" 17", 17},   {"-1", -1},          {"255.4x", 255.4},
+                          {"1e3", 1000}, {"2e", 2},           {"+.5", 0.5},
+                          {"-", 0},      {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL},
                           {"5 6", 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

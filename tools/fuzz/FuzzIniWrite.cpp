@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -40,7 +40,9 @@ std::string_view WithoutLineEnd(std::string_view line) {
 }
 
 // The profile functions trim white space and the old end-of-file mark (Ctrl-Z).
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\x1a'; }
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) || c == '\x1a';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) {
@@ -123,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(changedNew <= 3, "more than three lines written");
     if (changedOld == 1 && changedNew >= 1) {
         const std::string_view old = a[prefix];
-        const bool gainedLineEnd =
-            prefix + 1 == a.size() && WithoutLineEnd(old) == old && WithoutLineEnd(b[prefix]) == old;
+        const bool gainedLineEnd = prefix + 1 == a.size() && WithoutLineEnd(old) == old &&
+                                   WithoutLineEnd(b[prefix]) == old;
         const bool replacedKey = old.find('=') != std::string_view::npos;
         Check(gainedLineEnd || replacedKey, "a line that is no key line changed");
     }
