@@ -1,5 +1,7 @@
 #include "PictureBox.h"
 
+#include "ColorValue.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -12,19 +14,6 @@
 #include <qdrawutil.h>
 
 namespace korvix {
-
-namespace {
-
-QColor ColorOf(std::uint32_t value) {
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-std::uint32_t ValueOf(const QColor& color) {
-    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8) |
-           (std::uint32_t(color.blue()) << 16);
-}
-
-} // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(m_manualFocus);
@@ -42,7 +31,7 @@ void PictureBox::SetBackColor(std::uint32_t color) {
 }
 
 std::uint32_t PictureBox::BackColor() const {
-    return ValueOf(CurrentColor());
+    return FromQColor(CurrentColor());
 }
 
 void PictureBox::SetSystemBackColor(QPalette::ColorRole role) {
@@ -52,7 +41,7 @@ void PictureBox::SetSystemBackColor(QPalette::ColorRole role) {
 }
 
 QColor PictureBox::CurrentColor() const {
-    return m_color ? ColorOf(*m_color) : palette().color(m_systemColor);
+    return m_color ? ToQColor(*m_color) : palette().color(m_systemColor);
 }
 
 void PictureBox::SetFlat(bool flat) {

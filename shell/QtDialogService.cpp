@@ -1,5 +1,7 @@
 #include "QtDialogService.h"
 
+#include "ColorValue.h"
+
 #include "CommonDialog.h"
 #include "FileDialog.h"
 
@@ -11,15 +13,6 @@
 namespace korvix {
 
 namespace {
-
-QColor ColorOf(std::uint32_t value) {
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-std::uint32_t ValueOf(const QColor& color) {
-    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8) |
-           (std::uint32_t(color.blue()) << 16);
-}
 
 bool ShowFileDialog(QWidget* parent, CommonDialog& dialog, FileDialog::Mode mode,
                     DialogService& messages) {
@@ -47,7 +40,7 @@ bool QtDialogService::ShowColor(QWidget* parent, CommonDialog& dialog) {
     if (colorDialog.exec() != QDialog::Accepted) {
         return false;
     }
-    dialog.Color = ValueOf(colorDialog.selectedColor());
+    dialog.Color = FromQColor(colorDialog.selectedColor());
     return true;
 }
 
@@ -67,7 +60,7 @@ bool QtDialogService::ShowFont(QWidget* parent, CommonDialog& dialog) {
 void QtDialogService::Prepare(QColorDialog& dialog, const CommonDialogProperties& properties) {
     // Without the starting-colour flag the system dialog starts from black.
     dialog.setCurrentColor((properties.Flags & DialogFlags::ColorRgbInit) != 0
-                               ? ColorOf(properties.Color)
+                               ? ToQColor(properties.Color)
                                : QColor(Qt::black));
 }
 

@@ -128,37 +128,36 @@ void StartupOptionsEditor::InputError(const QString& text) {
                          DialogService::Answer::Ok, DialogService::Icon::None);
 }
 
-void StartupOptionsEditor::LimitLostFocus(const NumberBox& number) {
+std::optional<BoxNumber> StartupOptionsEditor::ReadNumber(const NumberBox& number) {
     const BoxNumber read = BoxNumber::Read(number.box->text().toStdString());
     switch (read.kind) {
     case BoxNumber::Kind::NotANumber:
         InputError(QStringLiteral("%1 value must be a number").arg(QLatin1String(number.subject)));
-        return;
+        return std::nullopt;
     case BoxNumber::Kind::TooLarge:
         InputError(TooLargeText(number.subject));
-        return;
+        return std::nullopt;
     case BoxNumber::Kind::Number:
+        break;
+    }
+    return read;
+}
+
+void StartupOptionsEditor::LimitLostFocus(const NumberBox& number) {
+    if (const auto read = ReadNumber(number)) {
         // Also when nothing changed: leaving the box counts as an edit.
-        m_g.*number.field = read.value;
+        m_g.*number.field = read->value;
         m_g.IsDirty = true;
-        return;
     }
 }
 
 void StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
-    const BoxNumber read = BoxNumber::Read(number.box->text().toStdString());
-    switch (read.kind) {
-    case BoxNumber::Kind::NotANumber:
-        InputError(QStringLiteral("%1 value must be a number").arg(QLatin1String(number.subject)));
+    const auto read = ReadNumber(number);
+    if (!read) {
         return;
-    case BoxNumber::Kind::TooLarge:
-        InputError(TooLargeText(number.subject));
-        return;
-    case BoxNumber::Kind::Number:
-        break;
     }
     // Zero is the default: going back to it needs no confirmation.
-    if (read.zero) {
+    if (read->zero) {
         if (m_g.*number.field != 0) {
             m_g.*number.field = 0;
             m_g.IsDirty = true;
@@ -174,7 +173,7 @@ void StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
         &m_window, text, QStringLiteral("Modify %1").arg(subject), DialogService::Buttons::YesNo,
         DialogService::Answer::Yes, DialogService::Icon::None);
     if (answer == DialogService::Answer::Yes) {
-        m_g.*number.field = read.value;
+        m_g.*number.field = read->value;
         m_g.IsDirty = true;
     } else {
         number.box->setText(QString::number(m_g.*number.field));

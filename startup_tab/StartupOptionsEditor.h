@@ -1,6 +1,9 @@
 #pragma once
 
+#include "BoxNumber.h"
+
 #include <QObject>
+#include <optional>
 
 #include <array>
 #include <cstdint>
@@ -32,6 +35,8 @@ private:
         bool confirmed; // a technical-support value: a change must be confirmed
     };
 
+    // The box's number, or nothing after telling the user why it is none.
+    std::optional<BoxNumber> ReadNumber(const NumberBox& number);
     void LimitLostFocus(const NumberBox& number);
     void ConfirmedLostFocus(const NumberBox& number);
     void UpDownChange(QLineEdit* buddy, std::int32_t Globals::*field);

@@ -1,5 +1,7 @@
 #include "QPainterCanvas.h"
 
+#include "ColorValue.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPen>
@@ -7,10 +9,6 @@
 namespace korvix {
 
 namespace {
-
-QColor ToQColor(std::uint32_t value) {
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 QPen ThinPen(std::uint32_t color) {
     // Square caps so that a line covers its end point, as the picture box's lines do.
