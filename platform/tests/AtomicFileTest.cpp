@@ -1,4 +1,5 @@
 #include "AtomicFile.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +22,13 @@ namespace korvix {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir =
-            fs::temp_directory_path() / ("atomicfile-" + std::to_string(std::random_device()()));
-        fs::create_directory(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
 
-    static void WriteFile(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
     std::set<std::string> Listing(const fs::path& dir) const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir)) {
@@ -50,7 +37,8 @@ protected:
         return names;
     }
 
-    fs::path m_dir;
+    testsupport::ScratchDir m_scratch{"atomicfile"};
+    const fs::path& m_dir = m_scratch.Path();
 };
 
 TEST_F(AtomicFileTest, ReadReportsWhyAndStampFollowsTheVersion) {
@@ -59,7 +47,7 @@ TEST_F(AtomicFileTest, ReadReportsWhyAndStampFollowsTheVersion) {
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
 
     const std::string path = PathOf("a.ini");
-    WriteFile(path, "one");
+    WriteAll(path, "one");
     const auto first = ReadFileWithStamp(path, error);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->bytes, "one");
@@ -84,10 +72,10 @@ TEST_F(AtomicFileTest, KeepsPermissionsAndCreatesNewFilesByTheUmask) {
     const std::string path = PathOf("host.ini");
     for (const mode_t mode : {mode_t(0640), mode_t(0604), mode_t(0755)}) {
         SCOPED_TRACE(mode);
-        WriteFile(path, "old");
+        WriteAll(path, "old");
         fs::permissions(path, fs::perms(mode));
         ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
-        EXPECT_EQ(ReadFile(path), "new");
+        EXPECT_EQ(ReadAll(path), "new");
         EXPECT_EQ(ModeOf(path), mode);
     }
 
@@ -100,7 +88,7 @@ TEST_F(AtomicFileTest, KeepsPermissionsAndCreatesNewFilesByTheUmask) {
 
 TEST_F(AtomicFileTest, WritesThroughAChainOfRelativeLinks) {
     fs::create_directory(m_dir / "real");
-    WriteFile(PathOf("real/host.ini"), "old");
+    WriteAll(PathOf("real/host.ini"), "old");
     fs::create_symlink("real/host.ini", m_dir / "inner.ini");
     fs::create_directory(m_dir / "links");
     fs::create_symlink("../inner.ini", m_dir / "links/outer.ini");
@@ -109,7 +97,7 @@ TEST_F(AtomicFileTest, WritesThroughAChainOfRelativeLinks) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(fs::is_symlink(m_dir / "links/outer.ini"));
     EXPECT_TRUE(fs::is_symlink(m_dir / "inner.ini"));
-    EXPECT_EQ(ReadFile(PathOf("real/host.ini")), "new");
+    EXPECT_EQ(ReadAll(PathOf("real/host.ini")), "new");
     EXPECT_EQ(Listing(m_dir / "real"), std::set<std::string>{"host.ini"});
 }
 
@@ -117,25 +105,25 @@ TEST_F(AtomicFileTest, DanglingLinkGetsItsTargetCreated) {
     fs::create_symlink("target.ini", m_dir / "link.ini");
     ASSERT_TRUE(WriteFileAtomically(PathOf("link.ini"), "x").ok);
     EXPECT_TRUE(fs::is_symlink(m_dir / "link.ini"));
-    EXPECT_EQ(ReadFile(PathOf("target.ini")), "x");
+    EXPECT_EQ(ReadAll(PathOf("target.ini")), "x");
 }
 
 #endif // _WIN32
 
 TEST_F(AtomicFileTest, SaveRemovesWhatKilledSavesLeftAndNothingElse) {
     const std::string path = PathOf("host.ini");
-    WriteFile(path, "old");
-    WriteFile(PathOf(".host.ini.123.456.tmp"), "left by a killed save");
+    WriteAll(path, "old");
+    WriteAll(PathOf(".host.ini.123.456.tmp"), "left by a killed save");
     std::set<std::string> kept = {"host.ini", ".host.ini.bak.tmp", ".other.ini.1.2.tmp",
                                   "host.ini.1.2.tmp", ".host.ini.1.tmp"};
     for (const std::string& name : kept) {
         if (name != "host.ini") {
-            WriteFile(PathOf(name), "not ours");
+            WriteAll(PathOf(name), "not ours");
         }
     }
 #ifndef _WIN32
     // A save in another process still writing its file holds a lock on it.
-    WriteFile(PathOf(".host.ini.7.8.tmp"), "being written");
+    WriteAll(PathOf(".host.ini.7.8.tmp"), "being written");
     const int live = ::open(PathOf(".host.ini.7.8.tmp").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
     kept.insert(".host.ini.7.8.tmp");
@@ -143,7 +131,7 @@ TEST_F(AtomicFileTest, SaveRemovesWhatKilledSavesLeftAndNothingElse) {
 
     ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
     EXPECT_EQ(Listing(m_dir), kept);
-    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(ReadAll(path), "new");
 
     // Another save tidying up while this one writes must leave this one's file alone.
     const AtomicWriteResult result = WriteFileAtomically(path, "newer", [&](AtomicStep step) {
@@ -153,7 +141,7 @@ TEST_F(AtomicFileTest, SaveRemovesWhatKilledSavesLeftAndNothingElse) {
         return 0;
     });
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(ReadFile(path), "newer");
+    EXPECT_EQ(ReadAll(path), "newer");
 #ifndef _WIN32
     ::close(live);
 #endif
@@ -161,7 +149,7 @@ TEST_F(AtomicFileTest, SaveRemovesWhatKilledSavesLeftAndNothingElse) {
 
 TEST_F(AtomicFileTest, FailureNamesTheStepAndTheReason) {
     const std::string path = PathOf("host.ini");
-    WriteFile(path, "old");
+    WriteAll(path, "old");
     struct Row {
         AtomicStep step;
         const char* phrase;
@@ -181,7 +169,7 @@ TEST_F(AtomicFileTest, FailureNamesTheStepAndTheReason) {
         EXPECT_EQ(result.error.rfind(row.phrase, 0), 0u) << result.error;
         EXPECT_NE(result.error.find(std::generic_category().message(EIO)), std::string::npos)
             << result.error;
-        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_EQ(ReadAll(path), "old");
         EXPECT_EQ(Listing(m_dir), std::set<std::string>{"host.ini"});
     }
 }

@@ -1,4 +1,5 @@
 #include "IniProfile.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,13 @@ namespace korvix {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 class IniProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir =
-            fs::temp_directory_path() / ("iniprofile-" + std::to_string(std::random_device()()));
-        fs::create_directory(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
 
-    static void WriteFile(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
     std::set<std::string> Listing() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(m_dir)) {
@@ -47,17 +34,18 @@ protected:
         return names;
     }
 
-    fs::path m_dir;
+    testsupport::ScratchDir m_scratch{"iniprofile"};
+    const fs::path& m_dir = m_scratch.Path();
     IniProfile m_profile{PathMapper()};
 };
 
 TEST_F(IniProfileTest, TextReadKeepsToTheBufferAsRecorded) {
     const std::string x253(253, 'x');
     const std::string path = PathOf("len.ini");
-    WriteFile(path, "[Len]\r\nl253=" + x253 + "\r\nl254=" + x253 + "x\r\nl255=" + x253 +
-                        "xx\r\nl300=" + std::string(300, 'x') + "\r\nq252=\"" + x253.substr(1) +
-                        "\"\r\nq253=\"" + x253 + "\"\r\nq254=\"" + x253 + "x\"\r\nq255=\"" + x253 +
-                        "xx\"\r\n");
+    WriteAll(path, "[Len]\r\nl253=" + x253 + "\r\nl254=" + x253 + "x\r\nl255=" + x253 +
+                       "xx\r\nl300=" + std::string(300, 'x') + "\r\nq252=\"" + x253.substr(1) +
+                       "\"\r\nq253=\"" + x253 + "\"\r\nq254=\"" + x253 + "x\"\r\nq255=\"" + x253 +
+                       "xx\"\r\n");
     struct Row {
         const char* key;
         const char* defaultText;
@@ -127,7 +115,7 @@ TEST_F(IniProfileTest, IntegerReadAsRecorded) {
         file += std::string(row.key) + "=" + row.value + "\r\n";
     }
     const std::string path = PathOf("ints.ini");
-    WriteFile(path, file);
+    WriteAll(path, file);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + "=" + row.value);
         EXPECT_EQ(m_profile.GetInt("I", row.key, -1, path), row.expected);
@@ -139,7 +127,7 @@ TEST_F(IniProfileTest, IntegerReadAsRecorded) {
 TEST_F(IniProfileTest, IntegerReadIsDecimalOnlyAndDefaultsOnlyWhenEmpty) {
     // Decimal only is our rule: the reference implementation reads 0x10 as 16.
     const std::string path = PathOf("rule.ini");
-    WriteFile(path, "[I]\nhex=0x10\nempty=\nalpha=abc\nzero=0\n");
+    WriteAll(path, "[I]\nhex=0x10\nempty=\nalpha=abc\nzero=0\n");
     EXPECT_EQ(m_profile.GetInt("I", "hex", 77, path), 0);
     EXPECT_EQ(m_profile.GetInt("I", "empty", 77, path), 77);
     EXPECT_EQ(m_profile.GetInt("I", "missing", 77, path), 77);
@@ -149,7 +137,7 @@ TEST_F(IniProfileTest, IntegerReadIsDecimalOnlyAndDefaultsOnlyWhenEmpty) {
 
 TEST_F(IniProfileTest, ManyReadsAndOneCommitReadTheFileOnce) {
     const std::string path = PathOf("host.ini");
-    WriteFile(path, "[Host]\r\nh=1\r\n[Defaults]\r\nElements=10000\r\nusername=ann\r\n");
+    WriteAll(path, "[Host]\r\nh=1\r\n[Defaults]\r\nElements=10000\r\nusername=ann\r\n");
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(m_profile.GetInt("Defaults", "Elements", -1, path), 10000);
         EXPECT_EQ(m_profile.GetString("Defaults", "username", "", 255, path), "ann");
@@ -169,11 +157,11 @@ TEST_F(IniProfileTest, ManyReadsAndOneCommitReadTheFileOnce) {
 
 TEST_F(IniProfileTest, FileChangedOnDiskIsReadAgain) {
     const std::string path = PathOf("host.ini");
-    WriteFile(path, "[S]\r\nk=1\r\n");
+    WriteAll(path, "[S]\r\nk=1\r\n");
     ASSERT_EQ(m_profile.GetValue("S", "k", path), "1");
     // Same size, so only the modification time tells the versions apart.
     const auto modified = fs::last_write_time(path);
-    WriteFile(path, "[S]\r\nk=2\r\n");
+    WriteAll(path, "[S]\r\nk=2\r\n");
     fs::last_write_time(path, modified + std::chrono::seconds(1));
     EXPECT_EQ(m_profile.GetValue("S", "k", path), "2");
     EXPECT_EQ(m_profile.FileLoads(), 2u);
@@ -184,14 +172,14 @@ TEST_F(IniProfileTest, FileChangedOnDiskIsReadAgain) {
 
 TEST_F(IniProfileTest, CommitAppliesWritesToTheFileAsItIsNow) {
     const std::string path = PathOf("host.ini");
-    WriteFile(path, "[S]\r\nk=1\r\n");
+    WriteAll(path, "[S]\r\nk=1\r\n");
     ASSERT_EQ(m_profile.GetValue("S", "k", path), "1");
     const auto modified = fs::last_write_time(path);
-    WriteFile(path, "[S]\r\nk=1\r\n[Host]\r\nadded=by host\r\n");
+    WriteAll(path, "[S]\r\nk=1\r\n[Host]\r\nadded=by host\r\n");
     fs::last_write_time(path, modified + std::chrono::seconds(1));
 
     ASSERT_TRUE(m_profile.WriteString("S", "k", "2", path));
-    EXPECT_EQ(ReadFile(path), "[S]\r\nk=2\r\n[Host]\r\nadded=by host\r\n");
+    EXPECT_EQ(ReadAll(path), "[S]\r\nk=2\r\n[Host]\r\nadded=by host\r\n");
 }
 
 TEST_F(IniProfileTest, CommitCreatesMissingFile) {
@@ -200,23 +188,23 @@ TEST_F(IniProfileTest, CommitCreatesMissingFile) {
     transaction.Write("Gui", "Black", "0 0 0");
     transaction.Write("Gui", "Gray", "128 128 128");
     ASSERT_TRUE(transaction.Commit().ok);
-    EXPECT_EQ(ReadFile(path), "[Gui]\r\nBlack=0 0 0\r\nGray=128 128 128\r\n");
+    EXPECT_EQ(ReadAll(path), "[Gui]\r\nBlack=0 0 0\r\nGray=128 128 128\r\n");
 }
 
 TEST_F(IniProfileTest, CommitOfEqualValuesLeavesTheFileAlone) {
     const std::string path = PathOf("host.ini");
-    WriteFile(path, "[S]\r\nk = 1\r\n");
+    WriteAll(path, "[S]\r\nk = 1\r\n");
     const auto before = StampOf(path);
     ASSERT_TRUE(before);
     EXPECT_TRUE(m_profile.WriteString("S", "k", "1", path));
     EXPECT_EQ(StampOf(path), before); // same file, not a rewritten copy
-    EXPECT_EQ(ReadFile(path), "[S]\r\nk = 1\r\n");
+    EXPECT_EQ(ReadAll(path), "[S]\r\nk = 1\r\n");
 }
 
 TEST_F(IniProfileTest, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
     for (const std::string& path : {PathOf("missing/host.ini"), PathOf("file.ini/host.ini")}) {
         SCOPED_TRACE(path);
-        WriteFile(PathOf("file.ini"), "x");
+        WriteAll(PathOf("file.ini"), "x");
         const AtomicWriteResult result = [&] {
             auto transaction = m_profile.Begin(path);
             transaction.Write("S", "k", "v");
@@ -231,14 +219,14 @@ TEST_F(IniProfileTest, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
 
 TEST_F(IniProfileTest, RefusedWriteFailsTheWholeTransaction) {
     const std::string path = PathOf("host.ini");
-    WriteFile(path, "[S]\r\nk=1\r\n");
+    WriteAll(path, "[S]\r\nk=1\r\n");
     auto transaction = m_profile.Begin(path);
     transaction.Write("S", "k", "2");
     transaction.Write("S", "name", "two\r\n[Injected]\r\nx=1");
     const AtomicWriteResult result = transaction.Commit();
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("line break"), std::string::npos) << result.error;
-    EXPECT_EQ(ReadFile(path), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
 }
 
 class IniProfileFault : public IniProfileTest, public ::testing::WithParamInterface<AtomicStep> {};
@@ -246,7 +234,7 @@ class IniProfileFault : public IniProfileTest, public ::testing::WithParamInterf
 TEST_P(IniProfileFault, EitherEveryKeyLandsOrTheFileStaysAsItWas) {
     const std::string path = PathOf("host.ini");
     const std::string before = "; host\r\n[S]\r\nk=1\r\n\r\n[Host]\r\nh=x";
-    WriteFile(path, before);
+    WriteAll(path, before);
     ASSERT_EQ(m_profile.GetValue("S", "k", path), "1");
     const AtomicStep failing = GetParam();
     m_profile.SetFaultHook([failing](AtomicStep step) { return step == failing ? ENOSPC : 0; });
@@ -262,14 +250,14 @@ TEST_P(IniProfileFault, EitherEveryKeyLandsOrTheFileStaysAsItWas) {
     EXPECT_FALSE(failed.ok);
     EXPECT_NE(failed.error.find(std::generic_category().message(ENOSPC)), std::string::npos)
         << failed.error;
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
     EXPECT_EQ(m_profile.GetValue("S", "k", path), "1");
     EXPECT_EQ(m_profile.GetValue("T", "t", path), std::nullopt);
 
     m_profile.SetFaultHook({});
     ASSERT_TRUE(save().ok);
-    EXPECT_EQ(ReadFile(path),
+    EXPECT_EQ(ReadAll(path),
               "; host\r\n[S]\r\nk=2\r\nnew=3\r\n\r\n[Host]\r\nh=x\r\n[T]\r\nt=4\r\n");
     EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
 }

@@ -3,6 +3,7 @@
 #ifndef _WIN32
 
 #include "IniProfile.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using korvix::testsupport::ReadAll;
 
 // A file large enough that a save takes a while, with the tool's key among the host's lines.
 std::string Content(const std::string& value) {
@@ -50,8 +46,8 @@ std::vector<std::string> Entries(const fs::path& dir) {
 
 TEST(KillDuringSave, FileIsAlwaysOldOrNewAndNoTempIsLeft) {
     std::random_device rd;
-    const fs::path dir = fs::temp_directory_path() / ("korvix-kill-" + std::to_string(rd()));
-    fs::create_directories(dir);
+    const korvix::testsupport::ScratchDir scratch("korvix-kill");
+    const fs::path& dir = scratch.Path();
     const fs::path file = dir / "Halverd.ini";
     const std::string a = Content("alpha");
     const std::string b = Content("bravo");
@@ -93,7 +89,6 @@ TEST(KillDuringSave, FileIsAlwaysOldOrNewAndNoTempIsLeft) {
     tx.Write("Defaults", "username", "charlie");
     ASSERT_TRUE(tx.Commit().ok);
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"Halverd.ini"});
-    fs::remove_all(dir);
 }
 
 #endif

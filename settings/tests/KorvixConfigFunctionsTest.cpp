@@ -1,6 +1,7 @@
 #include "KorvixConfigFunctions.h"
 #include "IniProfile.h"
 #include "RecordingDisplay.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using korvix::testsupport::ReadAll;
+using korvix::testsupport::WriteAll;
 
 // A complete, well-formed host file with host sections, comments and blank lines around ours.
 std::string FullFile() {
@@ -50,22 +43,13 @@ std::string FullFile() {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        m_dir = fs::temp_directory_path() / ("korvix-settings-" + std::to_string(rd()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string Path(const std::string& name = "Halverd.ini") const {
-        return (m_dir / name).string();
-    }
+    std::string Path(const std::string& name = "Halverd.ini") const { return m_dir.File(name); }
     std::string Make(const std::string& bytes, const std::string& name = "Halverd.ini") const {
         WriteAll(Path(name), bytes);
         return Path(name);
     }
 
-    fs::path m_dir;
+    korvix::testsupport::ScratchDir m_dir{"korvix-settings"};
     IniProfile ini{PathMapper()};
     Globals g;
     RecordingDisplay display;

@@ -1,6 +1,7 @@
 // korvix-ini as a developer runs it: each command on small files in a scratch folder.
 #ifndef _WIN32
 
+#include "ScratchDir.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,12 +36,7 @@ ToolRun Tool(const std::string& args, const std::string& env = "") {
     return r;
 }
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using korvix::testsupport::ReadAll;
 
 std::string HostFile() {
     std::string s = "; host\r\n[Host]\r\nx=1\r\n[ColorTable]\r\n";
@@ -52,15 +48,10 @@ std::string HostFile() {
 
 class KorvixIniTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir =
-            fs::temp_directory_path() / ("korvix-ini-" + std::to_string(std::random_device()()));
-        fs::create_directories(m_dir);
-        std::ofstream(m_dir / "Halverd.ini", std::ios::binary) << HostFile();
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string P(const std::string& name) const { return (m_dir / name).string(); }
-    fs::path m_dir;
+    void SetUp() override { korvix::testsupport::WriteAll(m_dir / "Halverd.ini", HostFile()); }
+    std::string P(const std::string& name) const { return m_scratch.File(name); }
+    korvix::testsupport::ScratchDir m_scratch{"korvix-ini"};
+    const fs::path& m_dir = m_scratch.Path();
 };
 
 } // namespace
