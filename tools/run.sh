@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 extra=()
-[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || extra=(xvfb xauth x11-apps imagemagick)
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || extra=(xvfb xauth imagemagick)
 bash tools/deps.sh "${extra[@]}"
 cmake --preset default
 cmake --build --preset default --target korvix-config

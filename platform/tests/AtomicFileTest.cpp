@@ -5,10 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <set>
-#include <sstream>
 #include <string>
 
 #ifndef _WIN32

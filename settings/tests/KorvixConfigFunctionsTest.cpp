@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 using namespace korvix;
 using namespace korvix::KorvixConfigFunctions;
