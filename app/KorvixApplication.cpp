@@ -9,6 +9,7 @@
 #include "PathMapper.h"
 #include "ProgramLauncher.h"
 #include "QtDialogService.h"
+#include "QuickStartStyle.h"
 #include "StartupOptionsEditor.h"
 #include "UiTabEditor.h"
 #include "WinFunctions.h"
@@ -31,6 +32,8 @@ int RunKorvixApplication(int argc, char** argv, StartupMode mode) {
     // The same as the caption, so no platform appends it to the title.
     QApplication::setApplicationDisplayName(QString::fromLatin1(frmMain::kCaption));
     QApplication::setApplicationVersion(QStringLiteral(KORVIX_VERSION));
+    // The proxy takes the platform's style, as chosen by the platform or by -style, as its base.
+    QApplication::setStyle(new QuickStartStyle(QApplication::style()));
 
     Globals g;
     const PathMapper mapper = PathMapper::FromEnvironment();
