@@ -1,12 +1,14 @@
 // Time from process start to the window shown and idle (offscreen), for the tool finding and
 // loading a typical host file through a Wine prefix, against a bare Qt window. Prints the ratio.
+// Both programs end once idle, so each time runs to the process's end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -57,81 +59,96 @@ fs::path MakePrefix() {
     return prefix;
 }
 
-void RunToIdle(benchmark::State& state, const char* program, const fs::path& prefix) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string v = *e;
-        if (v.rfind("WINEPREFIX=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0) {
-            env.push_back(v);
+// The environment both programs run in: the fixture's prefix, offscreen.
+class Launcher {
+public:
+    explicit Launcher(const fs::path& prefix) {
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string v = *e;
+            if (v.rfind("WINEPREFIX=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+                m_env.push_back(v);
+            }
         }
+        m_env.push_back("WINEPREFIX=" + prefix.string());
+        m_env.push_back("QT_QPA_PLATFORM=offscreen");
+        for (auto& v : m_env) {
+            m_envp.push_back(v.data());
+        }
+        m_envp.push_back(nullptr);
     }
-    env.push_back("WINEPREFIX=" + prefix.string());
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (auto& v : env) {
-        envp.push_back(v.data());
-    }
-    envp.push_back(nullptr);
-    std::string name = program;
-    char* argv[] = {name.data(), nullptr};
-    for (auto _ : state) {
+
+    // Seconds from spawning the program to its end, or a negative value when it failed.
+    double Run(const char* program) {
+        std::string name = program;
+        char* argv[] = {name.data(), nullptr};
+        const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) != 0) {
-            state.SkipWithError("cannot start the program");
-            return;
+        if (posix_spawn(&pid, program, nullptr, nullptr, argv, m_envp.data()) != 0) {
+            return -1;
         }
         int status = 0;
         waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the program did not end cleanly");
-            return;
+            return -1;
         }
-    }
-}
-
-// Collects the mean time of each benchmark, and prints the ratio once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                m_seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double tool = 0, bare = 0;
-        for (const auto& [name, s] : m_seconds) {
-            (name.rfind("KorvixConfigStartup", 0) == 0 ? tool : bare) = s;
-        }
-        if (tool > 0 && bare > 0) {
-            std::cout << "start-up: tool " << tool * 1e3 << " ms, bare Qt window " << bare * 1e3
-                      << " ms, ratio " << tool / bare << " (target <= 1.5)\n";
-        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
 private:
-    std::map<std::string, double> m_seconds;
+    std::vector<std::string> m_env;
+    std::vector<char*> m_envp;
 };
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each iteration starts the bare window and the tool one after the other, taking turns at going
+// first, so that a machine that speeds up or slows down during the run weighs on both alike.
+// The ratio is the median of the ratios of each pair; the times are medians too, as a start-up
+// time's spread is one-sided (a busy machine only ever makes it slower).
+void StartupAgainstBareWindow(benchmark::State& state, const fs::path& prefix) {
+    Launcher launcher(prefix);
+    std::vector<double> tool, bare, ratios;
+    bool toolFirst = false;
+    for (auto _ : state) {
+        double t = 0, b = 0;
+        if (toolFirst) {
+            t = launcher.Run(KORVIX_STARTUP_PROBE);
+            b = launcher.Run(KORVIX_BARE_WINDOW);
+        } else {
+            b = launcher.Run(KORVIX_BARE_WINDOW);
+            t = launcher.Run(KORVIX_STARTUP_PROBE);
+        }
+        toolFirst = !toolFirst;
+        if (t < 0 || b < 0) {
+            state.SkipWithError("a program did not start or did not end cleanly");
+            return;
+        }
+        tool.push_back(t);
+        bare.push_back(b);
+        ratios.push_back(t / b);
+    }
+    state.counters["tool_ms"] = Median(tool) * 1e3;
+    state.counters["bare_ms"] = Median(bare) * 1e3;
+    state.counters["ratio"] = Median(ratios);
+    std::cout << "start-up: tool " << Median(tool) * 1e3 << " ms, bare Qt window "
+              << Median(bare) * 1e3 << " ms, ratio " << Median(ratios) << " (target <= 1.5; "
+              << "medians of " << ratios.size() << " interleaved pairs)\n";
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     const fs::path prefix = MakePrefix();
-    benchmark::RegisterBenchmark(
-        "BareQtWindow", [&](benchmark::State& s) { RunToIdle(s, KORVIX_BARE_WINDOW, prefix); })
+    benchmark::RegisterBenchmark("StartupAgainstBareWindow",
+                                 [&](benchmark::State& s) { StartupAgainstBareWindow(s, prefix); })
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(15);
-    benchmark::RegisterBenchmark(
-        "KorvixConfigStartup",
-        [&](benchmark::State& s) { RunToIdle(s, KORVIX_STARTUP_PROBE, prefix); })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(15);
+        ->Iterations(31);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(prefix);
     return 0;
