@@ -2,6 +2,8 @@
 
 #include "IniDocument.h"
 
+#include <chrono>
+
 namespace korvix {
 
 namespace {
@@ -32,11 +34,25 @@ std::string_view TrimDefault(std::string_view text) {
 // The real integer read goes through a 30-character text buffer.
 constexpr std::size_t kIntBuffer = 30;
 
+// A file changed within this long before we read it may change again without a new stamp: the
+// coarsest file times (FAT) step every two seconds, and a rewrite in place keeps size and inode.
+constexpr std::int64_t kStampGrainNs = 2'000'000'000;
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 struct IniProfile::CacheEntry {
     FileStamp stamp;
     IniDocument document;
+    std::int64_t readAtNs = 0; // when stamp was taken
+
+    // Whether a later change of the file would surely show in its stamp.
+    bool StampIsConclusive() const { return stamp.modifiedNs + kStampGrainNs < readAtNs; }
 };
 
 IniProfile::IniProfile(PathMapper mapper) : m_mapper(std::move(mapper)) {}
@@ -51,7 +67,7 @@ IniProfile::CacheEntry* IniProfile::Load(const std::string& nativePath, std::err
     }
     ++m_fileLoads;
     auto entry = std::make_unique<CacheEntry>(
-        CacheEntry{contents->stamp, IniDocument(std::move(contents->bytes))});
+        CacheEntry{contents->stamp, IniDocument(std::move(contents->bytes)), NowNs()});
     CacheEntry* raw = entry.get();
     m_cache[nativePath] = std::move(entry);
     return raw;
@@ -153,13 +169,14 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         return AtomicWriteResult{false, "Cannot tell where " + m_path + " lies on this system."};
     }
 
-    // The file as it is on disk now: the cached copy only when the disk still has that version.
-    // The writes go straight into it; should the replace fail, the entry is dropped and the next
-    // read takes the file from disk again.
+    // The file as it is on disk now: the cached copy only when the disk surely still has that
+    // version. The writes go straight into it; should the replace fail, the entry is dropped and
+    // the next read takes the file from disk again.
     CacheEntry* entry = nullptr;
     const auto stamp = StampOf(*native);
     if (const auto cached = m_owner.m_cache.find(*native);
-        stamp && cached != m_owner.m_cache.end() && cached->second->stamp == *stamp) {
+        stamp && cached != m_owner.m_cache.end() && cached->second->stamp == *stamp &&
+        cached->second->StampIsConclusive()) {
         entry = cached->second.get();
     } else {
         std::error_code error;
@@ -190,7 +207,10 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         m_owner.m_cache.erase(*native);
         return result;
     }
+    // What was written is the new base: a later write back to the first value must still land.
+    entry->document = IniDocument(entry->document.Bytes());
     entry->stamp = *written;
+    entry->readAtNs = NowNs();
     if (created) {
         m_owner.m_cache[*native] = std::move(created);
     }

@@ -135,6 +135,8 @@ TEST_F(IniProfileTest, IntegerReadIsDecimalOnlyAndDefaultsOnlyWhenEmpty) {
 TEST_F(IniProfileTest, ManyReadsAndOneCommitReadTheFileOnce) {
     const std::string path = PathOf("host.ini");
     WriteAll(path, "[Host]\r\nh=1\r\n[Defaults]\r\nElements=10000\r\nusername=ann\r\n");
+    // Written a while ago, as a host's file is: a file changed just now is read again to save.
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(1));
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(m_profile.GetInt("Defaults", "Elements", -1, path), 10000);
         EXPECT_EQ(m_profile.GetString("Defaults", "username", "", 255, path), "ann");
@@ -177,6 +179,32 @@ TEST_F(IniProfileTest, CommitAppliesWritesToTheFileAsItIsNow) {
 
     ASSERT_TRUE(m_profile.WriteString("S", "k", "2", path));
     EXPECT_EQ(ReadAll(path), "[S]\r\nk=2\r\n[Host]\r\nadded=by host\r\n");
+}
+
+// A rewrite in place within the file time's grain keeps size, inode and time: the stamp cannot
+// tell, so a save must not trust the copy read just before it.
+TEST_F(IniProfileTest, CommitRereadsAFileChangedWithinTheStampGrain) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "[S]\r\nk=1\r\nh=1\r\n");
+    ASSERT_EQ(m_profile.GetValue("S", "k", path), "1");
+    const auto modified = fs::last_write_time(path);
+    WriteAll(path, "[S]\r\nk=1\r\nh=2\r\n");
+    fs::last_write_time(path, modified);
+
+    ASSERT_TRUE(m_profile.WriteString("S", "k", "2", path));
+    EXPECT_EQ(ReadAll(path), "[S]\r\nk=2\r\nh=2\r\n");
+}
+
+TEST_F(IniProfileTest, LaterCommitsCompareWithWhatWasWritten) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "[S]\r\nk=ann\r\n");
+    ASSERT_EQ(m_profile.GetValue("S", "k", path), "ann");
+    ASSERT_TRUE(m_profile.WriteString("S", "k", "bob", path));
+    ASSERT_EQ(ReadAll(path), "[S]\r\nk=bob\r\n");
+
+    ASSERT_TRUE(m_profile.WriteString("S", "k", "ann", path));
+    EXPECT_EQ(ReadAll(path), "[S]\r\nk=ann\r\n");
+    EXPECT_EQ(m_profile.GetValue("S", "k", path), "ann");
 }
 
 TEST_F(IniProfileTest, CommitCreatesMissingFile) {
