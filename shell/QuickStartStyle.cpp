@@ -38,8 +38,16 @@ QIcon QuickStartStyle::standardIcon(StandardPixmap which, const QStyleOption* op
     return QIcon(new DeferredStyleIconEngine(baseStyle(), which, option, widget));
 }
 
+bool QuickStartStyle::OverFusion() const {
+    return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
 void QuickStartStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                     QPainter* painter, const QWidget* widget) const {
+    if (!OverFusion()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
     if (element == PE_FrameTabWidget && option->rect.height() > kPaneBandRows) {
         const QRect& all = option->rect;
         for (int y = all.top(); y <= all.bottom(); y += kPaneBandRows) {

@@ -85,6 +85,7 @@ private slots:
     void frameLooksAsThePlatformDrawsIt_data();
     void frameLooksAsThePlatformDrawsIt();
     void tabPaneIsUnchanged();
+    void otherPlatformStylesDrawTheirOwnFrames();
     void overflowIconIsFetchedWhenFirstUsed();
 };
 
@@ -152,6 +153,20 @@ void tst_QuickStartStyle::tabPaneIsUnchanged() {
     auto tabs = TallTabs(fusion.get());
     QVERIFY(tabs != nullptr);
     QCOMPARE(Render(*tabs, &quick), Render(*tabs, fusion.get()));
+}
+
+// The frames drawn here are the Fusion style's; any other style keeps its own look.
+void tst_QuickStartStyle::otherPlatformStylesDrawTheirOwnFrames() {
+    std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    if (!windows) {
+        QSKIP("no Windows style in this Qt");
+    }
+    QuickStartStyle quick(QStyleFactory::create(QStringLiteral("Windows")));
+    auto frame = TallFrame(QStringLiteral("UI Colors"));
+    QCOMPARE(Render(*frame, &quick), Render(*frame, windows.get()));
+    auto tabs = TallTabs(windows.get());
+    QVERIFY(tabs != nullptr);
+    QCOMPARE(Render(*tabs, &quick), Render(*tabs, windows.get()));
 }
 
 void tst_QuickStartStyle::overflowIconIsFetchedWhenFirstUsed() {
