@@ -4,9 +4,9 @@
 
 namespace korvix {
 
-// Paints the program's icon at whatever size is asked for, when it is asked for: drawing every
-// size up front cost more than a millisecond of start-up for pixmaps that most platforms never
-// request.
+// Paints the program's icon at whatever size is asked for, when it is asked for, instead of
+// drawing every size while the window is built. Windows and the offscreen platform ask for one or
+// two sizes; X11 asks for each size offered when the window is first shown.
 class AppIconEngine : public QIconEngine {
 public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;

@@ -29,8 +29,6 @@ public:
     QIconEngine* clone() const override;
     QString key() const override;
 
-    bool IsFetched() const { return m_icon.has_value(); }
-
 private:
     const QIcon& Icon();
 
