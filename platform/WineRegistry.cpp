@@ -1,9 +1,8 @@
 #include "WineRegistry.h"
 
+#include "AtomicFile.h"
 #include "Windows1252.h"
 
-#include <algorithm>
-#include <fstream>
 #include <utility>
 
 namespace korvix {
@@ -312,16 +311,9 @@ WineRegistry::WineRegistry(const std::string& prefix) {
     if (prefix.empty()) {
         return;
     }
-    std::ifstream file(prefix + "/system.reg", std::ios::binary | std::ios::ate);
-    if (!file) {
-        return;
+    if (const auto text = ReadWholeFile(prefix + "/system.reg")) {
+        Parse(*text);
     }
-    // The file of a real prefix runs to megabytes: one read, no copies.
-    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
-    file.seekg(0);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    Parse(text);
 }
 
 WineRegistry WineRegistry::FromText(std::string_view text) {

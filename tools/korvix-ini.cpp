@@ -13,11 +13,8 @@
 #include "WineRegistry.h"
 #endif
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,23 +67,21 @@ int Batch(const std::string& script) {
     return bad ? 1 : 0;
 }
 
-std::string Color(const RGBColor& c) {
-    return std::to_string(c.Red) + " " + std::to_string(c.Green) + " " + std::to_string(c.Blue);
-}
-
 std::string FlagText(bool b) {
     return b ? "True" : "False";
 }
 
 void Dump(const Globals& g) {
     for (int i = 0; i < 16; ++i) {
-        std::cout << "ColorTable[" << i << "]=" << Color(g.ColorTable[std::size_t(i)]) << "\n";
+        std::cout << "ColorTable[" << i
+                  << "]=" << ValueFormats::FormatColorTriple(g.ColorTable[std::size_t(i)]) << "\n";
     }
-    std::cout << "FixedFaceColor=" << Color(g.FixedFaceColor) << "\n"
-              << "FixedShadowColor=" << Color(g.FixedShadowColor) << "\n"
-              << "BlackColor=" << Color(g.BlackColor) << "\n"
-              << "GrayColor=" << Color(g.GrayColor) << "\n"
-              << "SelectedPanelItemTextColor=" << Color(g.SelectedPanelItemTextColor) << "\n"
+    std::cout << "FixedFaceColor=" << ValueFormats::FormatColorTriple(g.FixedFaceColor) << "\n"
+              << "FixedShadowColor=" << ValueFormats::FormatColorTriple(g.FixedShadowColor) << "\n"
+              << "BlackColor=" << ValueFormats::FormatColorTriple(g.BlackColor) << "\n"
+              << "GrayColor=" << ValueFormats::FormatColorTriple(g.GrayColor) << "\n"
+              << "SelectedPanelItemTextColor="
+              << ValueFormats::FormatColorTriple(g.SelectedPanelItemTextColor) << "\n"
               << "BackgroundColorIndex=" << ValueFormats::DecimalText(g.BackgroundColorIndex)
               << "\n"
               << "ForegroundColorIndex=" << ValueFormats::DecimalText(g.ForegroundColorIndex)
