@@ -43,7 +43,8 @@ void SkipSpaces(std::string_view line, std::size_t& pos) {
 
 class Lines {
 public:
-    explicit Lines(std::string_view text) : m_text(text) {}
+    explicit Lines(std::string_view text, std::size_t from = 0) : m_text(text), m_pos(from) {}
+    std::size_t Position() const { return m_pos; }
     bool Next(std::string_view& line) {
         if (m_pos >= m_text.size()) {
             return false;
@@ -62,7 +63,7 @@ public:
 
 private:
     std::string_view m_text;
-    std::size_t m_pos = 0;
+    std::size_t m_pos;
 };
 
 // An escaped string up to the unescaped end character: "\\", "\"", C escapes, "\x" with one to
@@ -154,6 +155,31 @@ std::string FoldUnits(std::u16string_view units) {
         Windows1252::AppendUtf8(folded, Windows1252::FoldCase(unit));
     }
     return folded;
+}
+
+// The folded name of a header "[name]" when it is plain ASCII whose only escape is the doubled
+// backslash, as nearly all are: the same result as the general decoder, without its cost. Nothing
+// for any other header.
+std::optional<std::string> FoldPlainHeader(std::string_view line) {
+    std::string folded;
+    folded.reserve(line.size());
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ']') {
+            return folded;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') {
+            return std::nullopt;
+        }
+        if (c == '\\') {
+            if (i + 1 >= line.size() || line[i + 1] != '\\') {
+                return std::nullopt;
+            }
+            ++i;
+        }
+        folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return std::nullopt;
 }
 
 // The lookup form of an ANSI name: the part before any zero character, as the system functions
@@ -311,26 +337,30 @@ WineRegistry::WineRegistry(const std::string& prefix) {
     if (prefix.empty()) {
         return;
     }
-    if (const auto text = ReadWholeFile(prefix + "/system.reg")) {
-        Parse(*text);
+    if (auto text = ReadWholeFile(prefix + "/system.reg")) {
+        m_text = std::move(*text);
+        Index();
     }
 }
 
 WineRegistry WineRegistry::FromText(std::string_view text) {
     WineRegistry registry;
-    registry.Parse(text);
+    registry.m_text = std::string(text);
+    registry.Index();
     return registry;
 }
 
-void WineRegistry::Parse(std::string_view text) {
-    Lines lines(text);
+// A real prefix's file holds tens of thousands of keys and we query a handful, so only the key
+// names are read here; a key's values are read when it is first queried.
+void WineRegistry::Index() {
+    Lines lines(m_text);
     std::string_view line;
     if (!lines.Next(line) || line != kHeader) {
         return;
     }
     std::optional<bool> declared64Bit;
     bool hasWow64Key = false;
-    Values* key = nullptr;
+    Key* key = nullptr;
     while (lines.Next(line)) {
         std::size_t pos = 0;
         SkipSpaces(line, pos);
@@ -338,41 +368,59 @@ void WineRegistry::Parse(std::string_view text) {
         if (line.empty()) {
             continue;
         }
-        switch (line[0]) {
-        case '[': {
-            std::size_t at = 1;
-            const std::optional<std::u16string> name = ParseEscaped(line, at, ']');
-            if (!name) {
-                key = nullptr; // its values have no key to go to
-                break;
-            }
-            std::string path = FoldUnits(*name);
-            hasWow64Key = hasWow64Key || IsWow64Path(path);
-            key = &m_keys[std::move(path)];
-            break;
-        }
-        case '@':
-        case '"':
-            if (key != nullptr) {
-                if (auto value = ParseValue(line, lines)) {
-                    (*key)[std::move(value->first)] = std::move(value->second);
+        if (line[0] == '[') {
+            std::optional<std::string> path = FoldPlainHeader(line);
+            if (!path) {
+                std::size_t at = 1;
+                if (const auto name = ParseEscaped(line, at, ']')) {
+                    path = FoldUnits(*name);
                 }
             }
-            break;
-        case '#':
-            // Options of a key (#time, #class, #link) do not concern us; the prefix's own do.
-            if (key == nullptr && line == "#arch=win64") {
-                declared64Bit = true;
-            } else if (key == nullptr && line == "#arch=win32") {
-                declared64Bit = false;
+            if (!path) {
+                key = nullptr; // its values have no key to go to
+                continue;
             }
-            break;
-        default:
-            break;
+            hasWow64Key = hasWow64Key || IsWow64Path(*path);
+            key = &m_keys[std::move(*path)];
+            key->bodies.push_back(lines.Position());
+        } else if (key == nullptr && line == "#arch=win64") {
+            // Options of a key (#time, #class, #link) do not concern us; the prefix's own do.
+            declared64Bit = true;
+        } else if (key == nullptr && line == "#arch=win32") {
+            declared64Bit = false;
         }
     }
     // Files of older Wine versions do not declare the architecture.
     m_is64Bit = declared64Bit.value_or(hasWow64Key);
+}
+
+// The value lines below each of the key's headers, up to the next header.
+const WineRegistry::Values& WineRegistry::ValuesOf(const Key& key) const {
+    if (key.values) {
+        return *key.values;
+    }
+    Values& values = key.values.emplace();
+    for (const std::size_t body : key.bodies) {
+        Lines lines(m_text, body);
+        std::string_view line;
+        while (lines.Next(line)) {
+            std::size_t pos = 0;
+            SkipSpaces(line, pos);
+            line.remove_prefix(pos);
+            if (line.empty()) {
+                continue;
+            }
+            if (line[0] == '[') {
+                break;
+            }
+            if (line[0] == '@' || line[0] == '"') {
+                if (auto value = ParseValue(line, lines)) {
+                    values[std::move(value->first)] = std::move(value->second);
+                }
+            }
+        }
+    }
+    return values;
 }
 
 std::optional<RegistryValue> WineRegistry::Query(const std::string& subKey,
@@ -389,8 +437,9 @@ std::optional<RegistryValue> WineRegistry::Query(const std::string& subKey,
     if (key == m_keys.end()) {
         return std::nullopt;
     }
-    const auto value = key->second.find(FoldAnsi(valueName));
-    if (value == key->second.end()) {
+    const Values& values = ValuesOf(key->second);
+    const auto value = values.find(FoldAnsi(valueName));
+    if (value == values.end()) {
         return std::nullopt;
     }
     return value->second;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace korvix {
 
@@ -26,12 +27,19 @@ public:
     bool Is64BitPrefix() const { return m_is64Bit; }
 
 private:
-    WineRegistry() = default;
-    void Parse(std::string_view text);
-
     using Values = std::unordered_map<std::string, RegistryValue>;
+    struct Key {
+        std::vector<std::size_t> bodies;      // where the lines after each of its headers start
+        mutable std::optional<Values> values; // read on first query
+    };
+
+    WineRegistry() = default;
+    void Index();
+    const Values& ValuesOf(const Key& key) const;
+
+    std::string m_text;
     // Keyed by folded UTF-8 names, so that lookups ignore case.
-    std::unordered_map<std::string, Values> m_keys;
+    std::unordered_map<std::string, Key> m_keys;
     bool m_is64Bit = false;
 };
 

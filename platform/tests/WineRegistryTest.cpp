@@ -44,6 +44,15 @@ constexpr const char* kSystemReg = R"(WINE REGISTRY Version 2
 "Quad"=hex(b):01,00,00,00,00,00,00,00
 "NonAscii"="José"
 
+[Software\\Caf\x00e9\\Straße] 1700000000
+"Escaped"="name"
+
+[Software\\Br\]acket] 1700000000
+"Inside"="yes"
+
+[Software\\Halverd] 1700000000
+"Again"="second header of the key"
+
 [Software\\Other] 1700000000
 "Bad"=unknown:12
 "Unclosed"="text
@@ -94,6 +103,14 @@ TEST(WineRegistryTest, ReadsValuesAsRegQueryValueExAHandsThemOut) {
          RegistryValue{kRegSz, "C:\\users\\bob\\Halverd 17\0"s}},
         {"ANSI name ends at a zero", "Software\\Halverd\\v17\0junk"s, "Number",
          RegistryValue{kRegDword, "\x2C\x01\0\0"s}},
+        {"escaped and UTF-8 key name", "SOFTWARE\\CAF\xC9\\STRA\xDF" "E", "Escaped",
+         RegistryValue{kRegSz, "name\0"s}},
+        {"escaped bracket in key name", "Software\\Br]acket", "Inside",
+         RegistryValue{kRegSz, "yes\0"s}},
+        {"key written twice: later header", "Software\\Halverd", "Again",
+         RegistryValue{kRegSz, "second header of the key\0"s}},
+        {"key written twice: first header", "Software\\Halverd", "CurrentVersion",
+         RegistryValue{kRegSz, "v17\0"s}},
         {"malformed value skipped", "Software\\Other", "Bad", std::nullopt},
         {"text without closing quote", "Software\\Other", "Unclosed", std::nullopt},
         {"key without closing bracket", "Software\\Unclosed 1700000000", "Lost", std::nullopt},
