@@ -1,6 +1,7 @@
 #include "UiTabEditor.h"
 
 #include "AnsiText.h"
+#include "CommonDialog.h"
 #include "DrawKorvix.h"
 #include "Frame.h"
 #include "Globals.h"
@@ -8,7 +9,6 @@
 #include "QPainterCanvas.h"
 #include "frmMain.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -16,8 +16,7 @@ namespace korvix {
 
 namespace {
 
-constexpr std::uint32_t kColorFlags = 0x1; // start from the dialog's colour
-constexpr std::uint32_t kFontFlags = 0x3;  // screen and printer fonts
+constexpr std::uint32_t kFontFlags = 0x3; // screen and printer fonts
 constexpr int kColorTableSize = 16;
 
 template <class T> T& Require(const frmMain& window, const char* name) {
@@ -76,22 +75,22 @@ UiTabEditor::UiTabEditor(frmMain* window)
 
     connect(&Require<QPushButton>(m_window, "btnFonts"), &QPushButton::clicked, this,
             &UiTabEditor::ChooseMenuFont);
+    // A load that keeps the menu side toggles no button, yet its colours must show.
+    connect(window, &frmMain::loadCompleted, this, &UiTabEditor::RefreshPreview);
 
     m_preview.SetPaintHandler([this](QPainter& painter, const QRect& drawingArea) {
         PaintPreviewArea(painter, drawingArea);
     });
-    // A move without a pressed button must reach us too.
-    m_preview.setMouseTracking(true);
+    // Both already track the mouse, so moves without a pressed button reach us too.
     connect(&m_preview, &PictureBox::mouseMoved, this, &UiTabEditor::NameRegionUnderPointer);
     auto& frame = Require<Frame>(m_window, "frmKorvixWindow");
-    frame.setMouseTracking(true);
     connect(&frame, &Frame::mouseMoved, this, &UiTabEditor::ClearRegionName);
 }
 
 void UiTabEditor::PickColor(PictureBox& swatch, RGBColor& field) {
     CommonDialog& dialog = m_window.Dialog();
     dialog.CancelError = true;
-    dialog.Flags = kColorFlags;
+    dialog.Flags = DialogFlags::ColorRgbInit;
     dialog.Color = swatch.BackColor();
     if (!dialog.ShowColor()) {
         return;
@@ -128,21 +127,14 @@ void UiTabEditor::ChooseMenuFont() {
         return;
     }
 
-    auto& label = Require<QLabel>(m_window, "lblMenu");
-    QFont font = label.font();
-    font.setFamily(dialog.FontName);
-    if (dialog.FontSize > 0) {
-        font.setPointSizeF(dialog.FontSize); // Qt has no font of zero size
-    }
-    font.setBold(dialog.FontBold);
-    label.setFont(font);
-
     m_g.FontSizeValue = dialog.FontSize;
     m_g.FontName = AnsiText::ToAnsi(dialog.FontName);
     m_g.FontWeightValue = dialog.FontBold ? 7.0f : 3.0f;
     m_g.FontNameSet = true;
     m_g.FontSizeSet = true;
     m_g.FontWeightSet = true;
+    // The label shows the stored values as a load would.
+    m_window.ShowMenuFont(m_g.FontName, m_g.FontSizeValue, m_g.FontWeightValue >= 6);
     m_g.IsDirty = true;
 }
 

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,22 +59,29 @@ void MoveMouse(QWidget& widget, QPointF at) {
     QApplication::sendEvent(&widget, &move);
 }
 
-QString Triple(int entry) {
-    return QStringLiteral("%1 %2 %3").arg(entry * 16).arg(40).arg(200);
+QString Triple(int entry, int green) {
+    return QStringLiteral("%1 %2 %3").arg(entry * 16).arg(green).arg(200);
 }
 
-// A complete settings file; entry i is (16 i, 40, 200).
-void WriteIni(const QString& path, const char* menuSide) {
+// A complete settings file; entry i is (16 i, green, 200).
+void WriteIni(const QString& path, const char* menuSide, int green = 40) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QString text = QStringLiteral("[ColorTable]\r\n");
     for (int i = 0; i < 16; ++i) {
-        text += QStringLiteral("%1Color=%2\r\n").arg(i).arg(Triple(i));
+        text += QStringLiteral("%1Color=%2\r\n").arg(i).arg(Triple(i, green));
     }
     text +=
         QStringLiteral("[Defaults]\r\nMenuSide=%1\r\nBackgroundColor=4\r\nForegroundColor=9\r\n")
             .arg(QLatin1String(menuSide));
     file.write(text.toLatin1());
+}
+
+// The pixel the window has painted on its screen at a point of the widget.
+QRgb ShownPixel(QWidget& widget, QPoint at) {
+    QWidget& window = *widget.window();
+    const QPoint p = widget.mapTo(&window, at);
+    return window.screen()->grabWindow(window.winId(), p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
 }
 
 } // namespace
@@ -95,6 +103,7 @@ private slots:
     void dropFromElsewhereChangesNothing();
     void menuSideMovesWorkBench();
     void loadSelectingSideRunsHandlerAndEndsClean();
+    void loadKeepingSideRepaintsPreviewAtOnce();
     void fontDialog_data();
     void fontDialog();
     void fontDialogCancelled();
@@ -345,6 +354,31 @@ void tst_UiTabEditor::loadSelectingSideRunsHandlerAndEndsClean() {
     QCOMPARE(h.g.IsDirty, false);
 }
 
+void tst_UiTabEditor::loadKeepingSideRepaintsPreviewAtOnce() {
+    UiTabHarness& h = *m_h;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("first.ini"));
+    const QString second = dir.filePath(QStringLiteral("second.ini"));
+    WriteIni(first, "Left", 40);
+    WriteIni(second, "Left", 160);
+    h.dialogs.ChooseFile(first);
+    h.window.OpenIni();
+    QCoreApplication::processEvents();
+    PictureBox& preview = h.Pic("picKorvixWindow");
+    const QPoint graphicsView = preview.DrawingArea().topLeft() + QPoint(200, 40);
+    const QRgb secondBackground = qRgb(4 * 16, 160, 200); // entry 4
+    QVERIFY(ShownPixel(preview, graphicsView) != secondBackground);
+    h.paints.Count = 0;
+
+    h.dialogs.ChooseFile(second);
+    h.window.OpenIni();
+
+    QVERIFY(h.window.Control<QRadioButton>(QStringLiteral("rdLeft"))->isChecked());
+    QCOMPARE(h.paints.Count, 1);
+    QCOMPARE(ShownPixel(preview, graphicsView), secondBackground);
+}
+
 void tst_UiTabEditor::fontDialog_data() {
     QTest::addColumn<float>("loadedWeight");
     QTest::addColumn<bool>("opensBold");
@@ -367,6 +401,11 @@ void tst_UiTabEditor::fontDialog() {
     h.g.FontName = "MS Sans Serif";
     h.g.FontSizeValue = 9.5;
     h.g.FontWeightValue = loadedWeight;
+    // The window's own font may be condensed to fit the captions; the label is not.
+    auto& label = *h.window.Control<QLabel>(QStringLiteral("lblMenu"));
+    QFont condensed = label.font();
+    condensed.setStretch(QFont::SemiCondensed);
+    label.setFont(condensed);
     h.dialogs.ChooseFont(QStringLiteral("Courier New"), 12.5f, chosenBold);
 
     QTest::mouseClick(h.window.Control(QStringLiteral("btnFonts")), Qt::LeftButton);
@@ -384,6 +423,10 @@ void tst_UiTabEditor::fontDialog() {
     QCOMPARE(font.family(), QStringLiteral("Courier New"));
     QCOMPARE(font.pointSizeF(), 12.5);
     QCOMPARE(font.bold(), chosenBold);
+    QCOMPARE(font.stretch(), int(QFont::Unstretched));
+    // The same font as a load of the stored values shows.
+    h.window.ShowMenuFont(h.g.FontName, h.g.FontSizeValue, h.g.FontWeightValue >= 6);
+    QCOMPARE(label.font(), font);
     QCOMPARE(h.g.FontName, std::string("Courier New"));
     QCOMPARE(h.g.FontSizeValue, 12.5);
     QCOMPARE(h.g.FontWeightValue, storedWeight);
