@@ -2,6 +2,7 @@
 
 #include "BoxText.h"
 #include "CommonDialog.h"
+#include "FocusMove.h"
 #include "Globals.h"
 #include "PictureBox.h"
 #include "frmMain.h"
@@ -80,9 +81,8 @@ ColorTableEditor::ColorTableEditor(frmMain* window)
 bool ColorTableEditor::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusOut: {
-        // Another window, a menu or a dialog taking the focus is not leaving the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+        // Another window, a menu or the menu bar taking the focus is not leaving the box.
+        if (!MovesBetweenControls(*static_cast<QFocusEvent*>(event))) {
             return false;
         }
         for (const Row& row : m_rows) {

@@ -1,6 +1,7 @@
 #include "PictureBox.h"
 
 #include "ColorValue.h"
+#include "FocusMove.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -108,8 +109,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
 
 void PictureBox::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    // Coming back from another window, a menu or a dialog is not a new focus.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+    // Coming back from another window, a menu or the menu bar is not a new focus.
+    if (MovesBetweenControls(*event)) {
         emit gotFocus();
     }
 }

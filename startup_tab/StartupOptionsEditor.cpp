@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "BoxNumber.h"
 #include "DialogService.h"
+#include "FocusMove.h"
 #include "Globals.h"
 #include "UpDown.h"
 #include "Windows1252.h"
@@ -34,19 +35,6 @@ bool DigitFilterDiscards(const QKeyEvent& event) {
         const bool control = u < 0x20 || u == 0x7F;
         return !control && !(u >= u'0' && u <= u'9');
     });
-}
-
-// Focus that leaves for another window, a menu or the menu bar has not left the box for
-// another control.
-bool LeavesTheBox(const QFocusEvent& event) {
-    switch (event.reason()) {
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason:
-    case Qt::MenuBarFocusReason:
-        return false;
-    default:
-        return true;
-    }
 }
 
 QString TooLargeText(const char* subject) {
@@ -112,7 +100,7 @@ bool StartupOptionsEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     // A window that is closing or gone has no user leaving its boxes.
     if (event->type() == QEvent::FocusOut && number->box->window()->isVisible() &&
-        LeavesTheBox(*static_cast<QFocusEvent*>(event))) {
+        MovesBetweenControls(*static_cast<QFocusEvent*>(event))) {
         if (number->confirmed) {
             ConfirmedLostFocus(*number);
         } else {

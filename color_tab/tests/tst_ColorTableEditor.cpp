@@ -332,13 +332,17 @@ void tst_ColorTableEditor::focusToAnotherWindowIsNotLeavingTheBox() {
     h.Open(SampleTables{});
     QVERIFY(h.ShowColorTab());
     h.Focus(5);
+    h.g.IsDirty = false;
     QLineEdit* box = h.Box("Red");
     box->setFocus(Qt::TabFocusReason);
     box->setText(QStringLiteral("300"));
-    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+    const TabState before = h.State();
+    for (const Qt::FocusReason reason :
+         {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
         QFocusEvent out(QEvent::FocusOut, reason);
         QApplication::sendEvent(box, &out);
         QCOMPARE(box->text(), QStringLiteral("300"));
+        QCOMPARE(Differences(before, h.State()), QStringList{});
     }
 }
 

@@ -133,6 +133,7 @@ void tst_PictureBox::gotFocus_data() {
     QTest::newRow("shortcut") << Qt::ShortcutFocusReason << true;
     QTest::newRow("window activated again") << Qt::ActiveWindowFocusReason << false;
     QTest::newRow("menu closed") << Qt::PopupFocusReason << false;
+    QTest::newRow("back from the menu bar") << Qt::MenuBarFocusReason << false;
 }
 
 void tst_PictureBox::gotFocus() {
