@@ -187,6 +187,7 @@ void ColorTableEditor::AdvancedColor() {
     m_g.ColorTable[entry] = RGBColor::FromValue(color);
     ShowComponents();
     UpdateColorTableIndex();
+    m_g.IsDirty = true;
 }
 
 void ColorTableEditor::DropOnIndex(int k, PictureBox* source) {

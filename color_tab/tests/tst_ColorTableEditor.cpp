@@ -395,7 +395,8 @@ void tst_ColorTableEditor::advancedColor() {
     QCOMPARE(h.Pic("picShowColor")->BackColor(), expected.Value());
     QCOMPARE(h.picArray(entry)->BackColor(), expected.Value());
     QCOMPARE(h.picCTbl(entry)->BackColor(), expected.Value());
-    QVERIFY(!h.g.IsDirty);
+    // A colour chosen only in the dialog is a change to save.
+    QVERIFY(h.g.IsDirty);
 }
 
 void tst_ColorTableEditor::loadWhileSelectedReseedsTheEditor() {
