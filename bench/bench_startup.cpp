@@ -30,11 +30,18 @@ fs::path MakePrefix() {
     fs::create_directories(prefix / "drive_c" / "windows");
     fs::create_directories(prefix / "dosdevices");
     fs::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
-    std::ofstream(prefix / "system.reg", std::ios::binary)
-        << "WINE REGISTRY Version 2\n#arch=win32\n\n"
-           "[Software\\\\Halverd] 1700000000\n\"CurrentVersion\"=\"v17\"\n\n"
+    // A fresh prefix's registry holds some 1.7 MB of keys that the tool never asks for.
+    std::string reg = "WINE REGISTRY Version 2\n#arch=win32\n\n";
+    for (int i = 0; i < 11000; ++i) {
+        reg +=
+            "[Software\\\\Classes\\\\CLSID\\\\{" + std::to_string(10000000 + i) +
+            "-0000-0000-C000-000000000046}\\\\InprocServer32] 1700000000\n#time=1d9c8a7b6e5f4a3\n"
+            "@=\"C:\\\\windows\\\\system32\\\\ole32.dll\"\n\"ThreadingModel\"=\"Both\"\n\n";
+    }
+    reg += "[Software\\\\Halverd] 1700000000\n\"CurrentVersion\"=\"v17\"\n\n"
            "[Software\\\\Halverd\\\\v17] 1700000000\n"
            "\"KorvixUserPath\"=\"C:\\\\users\\\\ann\\\\Halverd\"\n";
+    std::ofstream(prefix / "system.reg", std::ios::binary) << reg;
     std::string s = "; host settings\r\n";
     for (int sec = 0; sec < 40; ++sec) {
         s += "[HostSection" + std::to_string(sec) + "]\r\n";
