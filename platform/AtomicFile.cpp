@@ -228,6 +228,14 @@ std::optional<FileStamp> StampOf(const std::string& nativePath) {
     return StampFromStat(st);
 }
 
+std::optional<FileStamp> StampOfOpenFile(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        return std::nullopt;
+    }
+    return StampFromStat(st);
+}
+
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
                                       const std::vector<std::string_view>& pieces,
                                       const AtomicFaultHook& fault) {
@@ -559,15 +567,6 @@ void RemoveStaleTempFiles(const std::string& nativePath) {
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
                                       const AtomicFaultHook& fault) {
     return WriteFileAtomically(nativePath, std::vector<std::string_view>{bytes}, fault);
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& nativePath) {
-    std::error_code error;
-    auto contents = ReadFileWithStamp(nativePath, error);
-    if (!contents) {
-        return std::nullopt;
-    }
-    return std::move(contents->bytes);
 }
 
 } // namespace korvix

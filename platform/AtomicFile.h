@@ -33,9 +33,6 @@ struct FileContents {
     FileStamp stamp; // of the very file the bytes came from
 };
 
-// Reads a whole file. Nothing when it cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::string& nativePath);
-
 // Reads a whole file together with its stamp. On failure, error says why (no_such_file_or_directory
 // when it is missing).
 std::optional<FileContents> ReadFileWithStamp(const std::string& nativePath,
@@ -43,6 +40,11 @@ std::optional<FileContents> ReadFileWithStamp(const std::string& nativePath,
 
 // The stamp of the file (following symbolic links); nothing when it cannot be examined.
 std::optional<FileStamp> StampOf(const std::string& nativePath);
+
+#ifndef _WIN32
+// The stamp of an open file.
+std::optional<FileStamp> StampOfOpenFile(int fd);
+#endif
 
 // Replaces the file with these bytes: a temporary file in the same folder, flushed, then renamed
 // over the target. Keeps the file's permissions and writes through a symbolic link to its

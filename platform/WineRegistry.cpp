@@ -1,8 +1,11 @@
 #include "WineRegistry.h"
 
-#include "AtomicFile.h"
+#include "MappedFile.h"
 #include "Windows1252.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 namespace korvix {
@@ -157,29 +160,97 @@ std::string FoldUnits(std::u16string_view units) {
     return folded;
 }
 
-// The folded name of a header "[name]" when it is plain ASCII whose only escape is the doubled
-// backslash, as nearly all are: the same result as the general decoder, without its cost. Nothing
-// for any other header.
-std::optional<std::string> FoldPlainHeader(std::string_view line) {
-    std::string folded;
-    folded.reserve(line.size());
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ']') {
-            return folded;
-        }
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') {
-            return std::nullopt;
-        }
-        if (c == '\\') {
-            if (i + 1 >= line.size() || line[i + 1] != '\\') {
-                return std::nullopt;
-            }
-            ++i;
-        }
-        folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+// The folded name of a header "[name]"; nothing when it is malformed.
+std::optional<std::string> FoldedHeader(std::string_view line) {
+    std::size_t at = 1;
+    if (const auto name = ParseEscaped(line, at, ']')) {
+        return FoldUnits(*name);
     }
     return std::nullopt;
+}
+
+// FNV-1a over the bytes of a folded name.
+constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
+
+std::uint64_t HashStep(std::uint64_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+}
+
+std::uint64_t HashOf(std::string_view folded) {
+    std::uint64_t hash = kHashSeed;
+    for (const char c : folded) {
+        hash = HashStep(hash, c);
+    }
+    return hash;
+}
+
+// For each byte of a plain name (ASCII whose only escape is the doubled backslash, as nearly
+// every key name is): itself folded, or 0 for a byte that needs a closer look (the closing
+// bracket, a backslash) or that no plain name holds.
+constexpr std::array<char, 256> kPlainFolded = [] {
+    std::array<char, 256> table{};
+    for (int c = 1; c < 0x80; ++c) {
+        table[std::size_t(c)] = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    }
+    table[std::size_t(']')] = table[std::size_t('\\')] = 0;
+    table[std::size_t('\n')] = table[std::size_t('\r')] = 0;
+    return table;
+}();
+
+// Walks the folded name of the plain header "[name]" that starts the text, handing each folded
+// byte to take, until take returns false. True when the whole name was walked; nothing when the
+// header is not plain, and the general decoder must have it.
+template <class Take> std::optional<bool> WalkPlainHeader(std::string_view text, Take take) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        char folded = kPlainFolded[static_cast<unsigned char>(text[i])];
+        if (folded == 0) {
+            if (text[i] == ']') {
+                return true;
+            }
+            if (text[i] != '\\' || i + 1 >= text.size() || text[i + 1] != '\\') {
+                return std::nullopt;
+            }
+            folded = '\\';
+            ++i;
+        }
+        if (!take(folded)) {
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
+// HashOf the folded name of the header "[name]" that starts the text; nothing when it is
+// malformed. Run over every key of the file, so a plain name is hashed as it is walked.
+std::optional<std::uint64_t> HashOfHeader(std::string_view text) {
+    std::uint64_t hash = kHashSeed;
+    if (WalkPlainHeader(text, [&hash](char c) {
+            hash = HashStep(hash, c);
+            return true;
+        })) {
+        return hash;
+    }
+    std::string_view line;
+    Lines(text).Next(line);
+    if (const auto folded = FoldedHeader(line)) {
+        return HashOf(*folded);
+    }
+    return std::nullopt;
+}
+
+// Whether the header "[name]" that starts the text names the key whose folded path is given.
+// A plain name is left at its first difference, which is where the general decoder's result
+// would differ too.
+bool HeaderNames(std::string_view text, std::string_view folded) {
+    std::size_t j = 0;
+    const auto walked =
+        WalkPlainHeader(text, [&](char c) { return j < folded.size() && folded[j++] == c; });
+    if (walked) {
+        return *walked && j == folded.size();
+    }
+    std::string_view line;
+    Lines(text).Next(line);
+    return FoldedHeader(line) == folded;
 }
 
 // The lookup form of an ANSI name: the part before any zero character, as the system functions
@@ -337,31 +408,33 @@ WineRegistry::WineRegistry(const std::string& prefix) {
     if (prefix.empty()) {
         return;
     }
-    if (auto text = ReadWholeFile(prefix + "/system.reg")) {
-        m_text = std::move(*text);
-        Index();
+    m_path = prefix + "/system.reg";
+    if (const auto file = MappedFile::Open(m_path, true)) {
+        m_index = IndexOf(file->Bytes());
+        m_index.stamp = file->Stamp();
     }
 }
 
 WineRegistry WineRegistry::FromText(std::string_view text) {
     WineRegistry registry;
     registry.m_text = std::string(text);
-    registry.Index();
+    registry.m_index = IndexOf(registry.m_text);
     return registry;
 }
 
-// A real prefix's file holds tens of thousands of keys and we query a handful, so only the key
-// names are read here; a key's values are read when it is first queried.
-void WineRegistry::Index() {
-    Lines lines(m_text);
+// A real prefix's file holds tens of thousands of keys and we query a handful, so only where
+// the key headers stand is noted here; a key is looked for, and its values read, when it is
+// first queried.
+WineRegistry::KeyIndex WineRegistry::IndexOf(std::string_view text) {
+    KeyIndex index;
+    Lines lines(text);
     std::string_view line;
     if (!lines.Next(line) || line != kHeader) {
-        return;
+        return index;
     }
     std::optional<bool> declared64Bit;
-    bool hasWow64Key = false;
-    Key* key = nullptr;
-    while (lines.Next(line)) {
+    bool anyHeader = false;
+    for (std::size_t at = lines.Position(); lines.Next(line); at = lines.Position()) {
         std::size_t pos = 0;
         SkipSpaces(line, pos);
         line.remove_prefix(pos);
@@ -369,40 +442,53 @@ void WineRegistry::Index() {
             continue;
         }
         if (line[0] == '[') {
-            std::optional<std::string> path = FoldPlainHeader(line);
-            if (!path) {
-                std::size_t at = 1;
-                if (const auto name = ParseEscaped(line, at, ']')) {
-                    path = FoldUnits(*name);
-                }
+            anyHeader = true;
+            if (const auto hash = HashOfHeader(text.substr(at + pos))) {
+                index.headers.emplace_back(*hash, at + pos);
             }
-            if (!path) {
-                key = nullptr; // its values have no key to go to
-                continue;
-            }
-            hasWow64Key = hasWow64Key || IsWow64Path(*path);
-            key = &m_keys[std::move(*path)];
-            key->bodies.push_back(lines.Position());
-        } else if (key == nullptr && line == "#arch=win64") {
+        } else if (!anyHeader && line == "#arch=win64") {
             // Options of a key (#time, #class, #link) do not concern us; the prefix's own do.
             declared64Bit = true;
-        } else if (key == nullptr && line == "#arch=win32") {
+        } else if (!anyHeader && line == "#arch=win32") {
             declared64Bit = false;
         }
     }
+    // By name; a key written twice keeps its headers in file order, so that the later wins.
+    std::stable_sort(index.headers.begin(), index.headers.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
     // Files of older Wine versions do not declare the architecture.
-    m_is64Bit = declared64Bit.value_or(hasWow64Key);
+    if (declared64Bit) {
+        index.is64Bit = *declared64Bit;
+        return index;
+    }
+    for (const auto& header : index.headers) {
+        Lines(text.substr(header.second)).Next(line);
+        if (const auto path = FoldedHeader(line); path && IsWow64Path(*path)) {
+            index.is64Bit = true;
+            break;
+        }
+    }
+    return index;
 }
 
-// The value lines below each of the key's headers, up to the next header.
-const WineRegistry::Values& WineRegistry::ValuesOf(const Key& key) const {
-    if (key.values) {
-        return *key.values;
+// The value lines below each header of the key, up to the next header.
+const WineRegistry::Values& WineRegistry::ValuesOf(std::string_view text,
+                                                   const std::string& folded) const {
+    if (const auto known = m_read.find(folded); known != m_read.end()) {
+        return known->second;
     }
-    Values& values = key.values.emplace();
-    for (const std::size_t body : key.bodies) {
-        Lines lines(m_text, body);
-        std::string_view line;
+    Values& values = m_read[folded];
+    std::string_view line;
+    const auto named = std::equal_range(
+        m_index.headers.begin(), m_index.headers.end(), std::pair{HashOf(folded), std::size_t{0}},
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto header = named.first; header != named.second; ++header) {
+        if (!HeaderNames(text.substr(header->second), folded)) {
+            continue; // another name with the same hash
+        }
+        Lines lines(text, header->second);
+        lines.Next(line);
         while (lines.Next(line)) {
             std::size_t pos = 0;
             SkipSpaces(line, pos);
@@ -426,18 +512,30 @@ const WineRegistry::Values& WineRegistry::ValuesOf(const Key& key) const {
 std::optional<RegistryValue> WineRegistry::Query(const std::string& subKey,
                                                  const std::string& valueName,
                                                  RegistryView view) const {
+    // The file is mapped only while it is read, and indexed again when it has changed.
+    std::optional<MappedFile> file;
+    std::string_view text = m_text;
+    if (!m_path.empty()) {
+        file = MappedFile::Open(m_path, false);
+        if (!file) {
+            return std::nullopt;
+        }
+        if (!(file->Stamp() == m_index.stamp)) {
+            m_index = IndexOf(file->Bytes());
+            m_index.stamp = file->Stamp();
+            m_read.clear();
+        }
+        text = file->Bytes();
+    }
+
     std::string path = FoldAnsi(subKey);
-    if (view == RegistryView::Bits32 && m_is64Bit) {
+    if (view == RegistryView::Bits32 && m_index.is64Bit) {
         const bool underSoftware = path == "software" || path.starts_with("software\\");
         if (underSoftware && !IsWow64Path(path)) {
             path = std::string(kWow64Key) + path.substr(8);
         }
     }
-    const auto key = m_keys.find(path);
-    if (key == m_keys.end()) {
-        return std::nullopt;
-    }
-    const Values& values = ValuesOf(key->second);
+    const Values& values = ValuesOf(text, path);
     const auto value = values.find(FoldAnsi(valueName));
     if (value == values.end()) {
         return std::nullopt;

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "RegistryReader.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace korvix {
 
-// HKEY_LOCAL_MACHINE of a Wine prefix, read once from its system.reg. Values come back as
-// RegQueryValueExA hands them out: text in the ANSI code page (Windows-1252).
+// HKEY_LOCAL_MACHINE of a Wine prefix, from its system.reg as the file is when a key is first
+// queried. Values come back as RegQueryValueExA hands them out: text in the ANSI code page
+// (Windows-1252).
 class WineRegistry : public RegistryReader {
 public:
     // No prefix, or a missing or unreadable system.reg, gives an empty registry.
@@ -24,23 +28,28 @@ public:
                                        RegistryView view) const override;
     bool IsWine() const override { return true; }
 
-    bool Is64BitPrefix() const { return m_is64Bit; }
+    bool Is64BitPrefix() const { return m_index.is64Bit; }
 
 private:
     using Values = std::unordered_map<std::string, RegistryValue>;
-    struct Key {
-        std::vector<std::size_t> bodies;      // where the lines after each of its headers start
-        mutable std::optional<Values> values; // read on first query
+    // Where each key's header line starts, by a hash of its folded name.
+    struct KeyIndex {
+        std::vector<std::pair<std::uint64_t, std::size_t>> headers; // sorted by hash
+        bool is64Bit = false;
+        FileStamp stamp; // of the file indexed
     };
 
     WineRegistry() = default;
-    void Index();
-    const Values& ValuesOf(const Key& key) const;
+    static KeyIndex IndexOf(std::string_view text);
+    // Empty for a key that is not there.
+    const Values& ValuesOf(std::string_view text, const std::string& folded) const;
 
-    std::string m_text;
-    // Keyed by folded UTF-8 names, so that lookups ignore case.
-    std::unordered_map<std::string, Key> m_keys;
-    bool m_is64Bit = false;
+    std::string m_path; // system.reg; empty for a registry held as text
+    std::string m_text; // the registry held as text
+    // Filled as the file is read; mutable, as a query reads the file as it is then.
+    mutable KeyIndex m_index;
+    // The keys queried so far, by folded UTF-8 path, so that lookups ignore case.
+    mutable std::unordered_map<std::string, Values> m_read;
 };
 
 } // namespace korvix

@@ -103,8 +103,10 @@ TEST(WineRegistryTest, ReadsValuesAsRegQueryValueExAHandsThemOut) {
          RegistryValue{kRegSz, "C:\\users\\bob\\Halverd 17\0"s}},
         {"ANSI name ends at a zero", "Software\\Halverd\\v17\0junk"s, "Number",
          RegistryValue{kRegDword, "\x2C\x01\0\0"s}},
-        {"escaped and UTF-8 key name", "SOFTWARE\\CAF\xC9\\STRA\xDF" "E", "Escaped",
-         RegistryValue{kRegSz, "name\0"s}},
+        {"escaped and UTF-8 key name",
+         "SOFTWARE\\CAF\xC9\\STRA\xDF"
+         "E",
+         "Escaped", RegistryValue{kRegSz, "name\0"s}},
         {"escaped bracket in key name", "Software\\Br]acket", "Inside",
          RegistryValue{kRegSz, "yes\0"s}},
         {"key written twice: later header", "Software\\Halverd", "Again",
@@ -203,6 +205,33 @@ TEST(WineRegistryTest, ReadsSystemRegOfThePrefix) {
     EXPECT_FALSE(WineRegistry(prefix.string())
                      .Query("Software\\Halverd", "CurrentVersion", RegistryView::Bits32)
                      .has_value());
+}
+
+// Wine rewrites system.reg while the prefix runs; a query reads the file as it is then.
+TEST(WineRegistryTest, LaterQueriesReadTheFileAsItIsThen) {
+    const std::filesystem::path prefix = std::filesystem::temp_directory_path() /
+                                         ("wineregistry-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(prefix);
+    const auto write = [&](const std::string& text) {
+        std::ofstream(prefix / "system.reg", std::ios::binary) << text;
+    };
+    write("WINE REGISTRY Version 2\n#arch=win32\n\n[Software\\\\Halverd]\n"
+          "\"CurrentVersion\"=\"v17\"\n");
+    const WineRegistry registry(prefix.string());
+    const auto version = [&] {
+        const auto got =
+            registry.Query("Software\\Halverd", "CurrentVersion", RegistryView::Bits32);
+        return got ? got->data : "(none)"s;
+    };
+    EXPECT_EQ(version(), "v17\0"s);
+
+    write("WINE REGISTRY Version 2\n#arch=win64\n\n[Software\\\\Wow6432Node\\\\Halverd]\n"
+          "\"CurrentVersion\"=\"v18\"\n");
+    EXPECT_EQ(version(), "v18\0"s);
+    EXPECT_TRUE(registry.Is64BitPrefix());
+
+    std::filesystem::remove_all(prefix);
+    EXPECT_EQ(version(), "(none)");
 }
 
 TEST(WineRegistryTest, OtherFilesGiveAnEmptyRegistry) {
