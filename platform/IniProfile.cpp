@@ -74,6 +74,9 @@ IniProfile::CacheEntry* IniProfile::Load(const std::string& nativePath, std::err
 }
 
 const IniDocument* IniProfile::Document(const std::string& path) {
+    if (m_pinned && m_pinned->path == path) {
+        return m_pinned->document;
+    }
     const auto native = m_mapper.ToNative(path);
     if (!native) {
         return nullptr;
@@ -151,6 +154,17 @@ IniProfile::Transaction IniProfile::Begin(const std::string& path) {
     return Transaction(*this, path);
 }
 
+IniProfile::Pin IniProfile::PinFile(const std::string& path) {
+    m_pinned.reset();
+    const IniDocument* document = Document(path);
+    m_pinned = Pinned{path, document};
+    return Pin(*this);
+}
+
+IniProfile::Pin::~Pin() {
+    m_owner.m_pinned.reset();
+}
+
 IniProfile::Transaction::Transaction(IniProfile& owner, std::string path)
     : m_owner(owner), m_path(std::move(path)) {}
 
@@ -159,6 +173,7 @@ void IniProfile::Transaction::Write(std::string section, std::string key, std::s
 }
 
 AtomicWriteResult IniProfile::Transaction::Commit() {
+    m_owner.m_pinned.reset(); // a commit may replace the pinned copy
     for (const auto& [section, write] : m_writes) {
         if (auto why = IniDocument::RejectWrite(section, write.first, write.second)) {
             return AtomicWriteResult{false, std::move(*why)};

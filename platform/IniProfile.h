@@ -58,6 +58,21 @@ public:
     };
     Transaction Begin(const std::string& path);
 
+    // While it lives, reads of its path come from one read of the file, looked up once: a load
+    // of many keys sees one version of the file, even when the host rewrites it meanwhile.
+    class [[nodiscard]] Pin {
+    public:
+        ~Pin();
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+
+    private:
+        friend class IniProfile;
+        explicit Pin(IniProfile& owner) : m_owner(owner) {}
+        IniProfile& m_owner;
+    };
+    Pin PinFile(const std::string& path);
+
     // Fault seam for the atomic replace (tests only).
     void SetFaultHook(AtomicFaultHook hook) { m_faults = std::move(hook); }
 
@@ -78,6 +93,11 @@ private:
     PathMapper m_mapper;
     AtomicFaultHook m_faults;
     std::map<std::string, std::unique_ptr<CacheEntry>> m_cache; // by native path
+    struct Pinned {
+        std::string path;                      // as the reads give it
+        const IniDocument* document = nullptr; // nothing when the file could not be read
+    };
+    std::optional<Pinned> m_pinned;
     std::size_t m_fileLoads = 0;
 };
 

@@ -278,6 +278,7 @@ void WriteFontSetup(const Globals& g, IniProfile::Transaction& tx) {
 LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
                        const std::string& path) {
     Globals scratch = g;
+    const IniProfile::Pin pin = ini.PinFile(path);
     Loader in(ini, path, scratch);
     if (!ReadColorTable(in) || !ReadColorTableIndex(in) || !ReadDefaults(in) ||
         !ReadGuiColors(in)) {

@@ -169,6 +169,22 @@ TEST_F(IniProfileTest, FileChangedOnDiskIsReadAgain) {
     EXPECT_EQ(m_profile.GetValue("S", "k", path), std::nullopt);
 }
 
+TEST_F(IniProfileTest, PinnedReadsSeeOneVersionOfTheFile) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "[S]\r\nk=1\r\nj=1\r\n");
+    const auto modified = fs::last_write_time(path);
+    {
+        const IniProfile::Pin pin = m_profile.PinFile(path);
+        EXPECT_EQ(m_profile.GetValue("S", "k", path), "1");
+        WriteAll(path, "[S]\r\nk=2\r\nj=2\r\n");
+        fs::last_write_time(path, modified + std::chrono::seconds(1));
+        EXPECT_EQ(m_profile.GetValue("S", "j", path), "1");
+        EXPECT_EQ(m_profile.GetInt("S", "j", -1, path), 1);
+    }
+    EXPECT_EQ(m_profile.GetValue("S", "j", path), "2");
+    EXPECT_EQ(m_profile.FileLoads(), 2u);
+}
+
 TEST_F(IniProfileTest, CommitAppliesWritesToTheFileAsItIsNow) {
     const std::string path = PathOf("host.ini");
     WriteAll(path, "[S]\r\nk=1\r\n");
