@@ -545,9 +545,29 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
                : ::MoveFileExA(temp.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!replaced) {
-        return abandon("Cannot replace " + target, LastErrorText(::GetLastError()));
+        const DWORD why = ::GetLastError();
+        if (exists && FinishInterruptedReplace(why, temp, target)) {
+            return {};
+        }
+        if (why == ERROR_UNABLE_TO_MOVE_REPLACEMENT || why == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            // The temporary file holds the only whole copy now: keep it, and say where it is.
+            return Failure("Cannot replace " + target,
+                           LastErrorText(why) + " The new contents are in " + temp + ".");
+        }
+        return abandon("Cannot replace " + target, LastErrorText(why));
     }
     return {};
+}
+
+bool FinishInterruptedReplace(unsigned long replaceError, const std::string& temp,
+                              const std::string& target) {
+    // Both leave the target name free: the original is gone or under another name.
+    if (replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+        replaceError != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        return false;
+    }
+    return ::MoveFileExA(temp.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 #endif // _WIN32

@@ -46,6 +46,14 @@ std::optional<FileStamp> StampOf(const std::string& nativePath);
 std::optional<FileStamp> StampOfOpenFile(int fd);
 #endif
 
+#ifdef _WIN32
+// ReplaceFile can fail after it has moved the original out of the way, which leaves the new
+// contents only under the temporary name: those must then take the target's place, not be
+// deleted. True when, after this, the target holds them.
+bool FinishInterruptedReplace(unsigned long replaceError, const std::string& temp,
+                              const std::string& target);
+#endif
+
 // Replaces the file with these bytes: a temporary file in the same folder, flushed, then renamed
 // over the target. Keeps the file's permissions and writes through a symbolic link to its
 // target. On failure the target is untouched and the temporary file is gone.

@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -170,6 +172,29 @@ TEST_F(AtomicFileTest, FailureNamesTheStepAndTheReason) {
         EXPECT_EQ(Listing(m_dir), std::set<std::string>{"host.ini"});
     }
 }
+
+#ifdef _WIN32
+// Both failures leave the target name free and the new contents under the temporary name: those
+// take the target's place. Other failures leave the files for the caller to clean up.
+TEST_F(AtomicFileTest, InterruptedReplaceIsFinished) {
+    const std::string target = PathOf("host.ini");
+    const std::string temp = PathOf(".host.ini.1.2.tmp");
+    WriteAll(temp, "new");
+    EXPECT_FALSE(FinishInterruptedReplace(ERROR_UNABLE_TO_REMOVE_REPLACED, temp, target));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(ReadAll(temp), "new");
+
+    for (const DWORD error :
+         {ERROR_UNABLE_TO_MOVE_REPLACEMENT, ERROR_UNABLE_TO_MOVE_REPLACEMENT_2}) {
+        SCOPED_TRACE(error);
+        fs::remove(target);
+        WriteAll(temp, "new");
+        EXPECT_TRUE(FinishInterruptedReplace(error, temp, target));
+        EXPECT_EQ(ReadAll(target), "new");
+        EXPECT_FALSE(fs::exists(temp));
+    }
+}
+#endif
 
 } // namespace
 } // namespace korvix
