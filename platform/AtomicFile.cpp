@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace korvix {
@@ -155,6 +158,40 @@ int WriteAll(int fd, const std::vector<std::string_view>& pieces) {
     return 0;
 }
 
+// The file's user attributes go to its new version too: Wine keeps a file's DOS attributes
+// (hidden, system, read-only) in user.DOSATTRIB, as Windows keeps them through a replace.
+// Where a file system has none, there is nothing to keep.
+void CopyUserAttributes([[maybe_unused]] const std::string& from, [[maybe_unused]] int to) {
+#ifdef __linux__
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) {
+        return;
+    }
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t listed = ::listxattr(from.c_str(), names.data(), names.size());
+    if (listed <= 0) {
+        return;
+    }
+    names.resize(static_cast<std::size_t>(listed));
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        if (!name.starts_with("user.")) {
+            continue; // the others belong to the system and its security modules
+        }
+        const ssize_t length = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (length < 0) {
+            continue;
+        }
+        std::string value(static_cast<std::size_t>(length), '\0');
+        const ssize_t got = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0);
+        }
+    }
+#endif
+}
+
 // A writer holds a lock on its temporary file for as long as it lives, so a file that can be
 // locked belongs to a save that was killed.
 void RemoveIfAbandoned(const std::string& path) {
@@ -285,6 +322,7 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
         if (::fchmod(fd, original.st_mode & 07777) != 0) {
             error = errno;
         }
+        CopyUserAttributes(target, fd);
     }
     if (error != 0) {
         return abandon("Cannot write the new contents of " + target, error);

@@ -15,6 +15,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace korvix {
@@ -84,6 +87,23 @@ TEST_F(AtomicFileTest, KeepsPermissionsAndCreatesNewFilesByTheUmask) {
     ASSERT_TRUE(created.ok) << created.error;
     EXPECT_EQ(ModeOf(PathOf("new.ini")), mode_t(0640));
 }
+
+#ifdef __linux__
+// Wine keeps a file's DOS attributes (hidden, system) in this one.
+TEST_F(AtomicFileTest, KeepsTheFilesUserAttributes) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "old");
+    const std::string hidden = "0x22";
+    if (::setxattr(path.c_str(), "user.DOSATTRIB", hidden.data(), hidden.size(), 0) != 0) {
+        GTEST_SKIP() << "no user attributes on this file system";
+    }
+    ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
+    EXPECT_EQ(ReadAll(path), "new");
+    char value[16] = {};
+    const ssize_t n = ::getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+    EXPECT_EQ(std::string(value, n > 0 ? std::size_t(n) : 0), hidden);
+}
+#endif
 
 TEST_F(AtomicFileTest, WritesThroughAChainOfRelativeLinks) {
     fs::create_directory(m_dir / "real");
