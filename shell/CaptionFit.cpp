@@ -132,6 +132,10 @@ QFont ApplyFittingFont(QWidget& root, const QFont& platformFont,
             }
         }
     }
+    // Nothing fits: the smallest font cuts the least off.
+    font.setPointSizeF(6.0);
+    font.setStretch(QFont::SemiCondensed);
+    root.setFont(font);
     return font;
 }
 

@@ -59,6 +59,7 @@ private slots:
     void statusPanels();
     void window();
     void captionsFit();
+    void captionThatNeverFitsGetsTheSmallestFont();
 
 private:
     frmMain& W() { return m_harness.Window(); }
@@ -450,6 +451,19 @@ void tst_ControlTree::captionsFit() {
     auto* steps = W().Control<QLabel>(QStringLiteral("lblMaxSteps"));
     QVERIFY(steps->fontMetrics().horizontalAdvance(QStringLiteral(
                 "Maximum Number of Steps in a single job:")) <= steps->contentsRect().width());
+}
+
+void tst_ControlTree::captionThatNeverFitsGetsTheSmallestFont() {
+    QWidget root;
+    auto* label = new QLabel(QStringLiteral("A caption far too long for its box"), &root);
+    label->setFixedSize(20, 20);
+    QFont platform = QApplication::font();
+    platform.setPointSizeF(9);
+    const QFont chosen = CaptionFit::ApplyFittingFont(root, platform, {label});
+    QCOMPARE(chosen.pointSizeF(), 6.0);
+    QCOMPARE(chosen.stretch(), int(QFont::SemiCondensed));
+    QCOMPARE(label->font().pointSizeF(), 6.0);
+    QCOMPARE(label->font().stretch(), int(QFont::SemiCondensed));
 }
 
 QTEST_MAIN(tst_ControlTree)
