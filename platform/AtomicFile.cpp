@@ -273,13 +273,15 @@ std::optional<FileStamp> StampOfOpenFile(int fd) {
     return StampFromStat(st);
 }
 
-AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
-                                      const std::vector<std::string_view>& pieces,
-                                      const AtomicFaultHook& fault) {
+static AtomicWriteResult ReplaceAtomically(const std::string& nativePath,
+                                           const std::vector<std::string_view>& pieces,
+                                           const AtomicFaultHook& fault,
+                                           const std::string& likePath) {
     const std::string target = FinalTarget(nativePath);
     const std::string folder = FolderOf(target);
+    const std::string& like = likePath.empty() ? target : likePath;
     struct stat original;
-    const bool exists = ::stat(target.c_str(), &original) == 0;
+    const bool exists = ::stat(like.c_str(), &original) == 0;
 
     RemoveStaleTempFiles(target);
 
@@ -322,7 +324,7 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
         if (::fchmod(fd, original.st_mode & 07777) != 0) {
             error = errno;
         }
-        CopyUserAttributes(target, fd);
+        CopyUserAttributes(like, fd);
     }
     if (error != 0) {
         return abandon("Cannot write the new contents of " + target, error);
@@ -513,9 +515,10 @@ std::optional<FileStamp> StampOf(const std::string& nativePath) {
     return StampFromInfo(info);
 }
 
-AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
-                                      const std::vector<std::string_view>& pieces,
-                                      const AtomicFaultHook& fault) {
+// The replace keeps the target's own attributes; a new file takes the folder's defaults.
+static AtomicWriteResult ReplaceAtomically(const std::string& nativePath,
+                                           const std::vector<std::string_view>& pieces,
+                                           const AtomicFaultHook& fault, const std::string&) {
     const std::string target = FinalTarget(nativePath);
     const std::string folder = FolderOf(target);
     const DWORD attributes = ::GetFileAttributesA(target.c_str());
@@ -622,9 +625,20 @@ void RemoveStaleTempFiles(const std::string& nativePath) {
     }
 }
 
+AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
+                                      const std::vector<std::string_view>& pieces,
+                                      const AtomicFaultHook& fault) {
+    return ReplaceAtomically(nativePath, pieces, fault, std::string());
+}
+
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
                                       const AtomicFaultHook& fault) {
-    return WriteFileAtomically(nativePath, std::vector<std::string_view>{bytes}, fault);
+    return ReplaceAtomically(nativePath, {bytes}, fault, std::string());
+}
+
+AtomicWriteResult WriteFileAtomicallyLike(const std::string& nativePath, const std::string& bytes,
+                                          const std::string& likeNativePath) {
+    return ReplaceAtomically(nativePath, {bytes}, {}, likeNativePath);
 }
 
 } // namespace korvix

@@ -63,6 +63,10 @@ AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
                                       const std::vector<std::string_view>& pieces,
                                       const AtomicFaultHook& fault = {});
+// The same for a copy: the new version takes the permissions and user attributes of another file
+// (where the system keeps them per file) instead of its own.
+AtomicWriteResult WriteFileAtomicallyLike(const std::string& nativePath, const std::string& bytes,
+                                          const std::string& likeNativePath);
 
 // Removes what saves of this file that were killed midway left beside it: temporary files whose
 // writer is gone. A save does this first; a live writer's file is left alone.

@@ -115,6 +115,17 @@ TEST_F(FileServicesTest, CopyKeepsContentAndPermissionsAndLeavesNoTemporary) {
     EXPECT_EQ(entries, 7); // the setup's five, New.ini and Old.ini
 }
 
+// As a save does: the file the link leads to gets the copy, and the link stays.
+TEST_F(FileServicesTest, CopyOntoALinkWritesTheLinkedFile) {
+    const FileServices files{PathMapper(m_prefix)};
+    Write(m_dir + "/Target.ini", "target");
+    fs::create_symlink("Target.ini", m_dir + "/ToTarget.ini");
+    std::string why;
+    ASSERT_TRUE(files.CopyFile(m_dir + "/Halverd.ini", m_dir + "/ToTarget.ini", &why)) << why;
+    EXPECT_TRUE(fs::is_symlink(m_dir + "/ToTarget.ini"));
+    EXPECT_EQ(Read(m_dir + "/Target.ini"), "[Gui]\nMenuOnRight=1\n");
+}
+
 TEST_F(FileServicesTest, FailedCopyGivesAReasonAndTouchesNothing) {
     const FileServices files{PathMapper(m_prefix)};
     Write(m_dir + "/Target.ini", "target");
