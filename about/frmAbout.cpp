@@ -28,8 +28,6 @@ constexpr const char* kDescription =
 constexpr const char* kRights =
     "\u00A9 The Korvix Configuration Tool authors. All rights reserved.";
 
-constexpr std::size_t kBufferSize = 1024;
-
 QRect TwipsRect(int left, int top, int width, int height) {
     return {Twips::ToPixels(left), Twips::ToPixels(top), Twips::ToPixels(width),
             Twips::ToPixels(height)};
@@ -109,24 +107,15 @@ frmAbout::frmAbout(const RegistryReader& registry, const FileServices& files,
 
 frmAbout::KeyRead frmAbout::GetKeyValue(const std::string& keyName, const std::string& valueName,
                                         std::string& result) const {
-    // The host lookup reads the same way: the 32-bit view first, and a value too long for the
-    // buffer counts as missing. A value without data is the one case it does not share.
-    for (const RegistryView view : {RegistryView::Bits32, RegistryView::Bits64}) {
-        const std::optional<RegistryValue> value = m_registry.Query(keyName, valueName, view);
-        if (!value || value->data.size() > kBufferSize) {
-            continue;
-        }
-        if (value->data.empty()) {
-            result.clear();
-            return KeyRead::NoData;
-        }
-        if (RegFunctions::QueryRegValue(m_registry, keyName, valueName, result)) {
-            return KeyRead::Read;
-        }
-        break;
+    // The host lookup reads the same way; a value without data is the one case it does not share.
+    const std::optional<RegistryValue> value =
+        RegFunctions::FindRegValue(m_registry, keyName, valueName);
+    if (!value || value->data.empty()) {
+        result.clear();
+        return value ? KeyRead::NoData : KeyRead::Missing;
     }
-    result.clear();
-    return KeyRead::Missing;
+    RegFunctions::ReadRegValue(*value, result);
+    return KeyRead::Read;
 }
 
 void frmAbout::StartSysInfo() {
