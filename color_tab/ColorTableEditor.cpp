@@ -17,44 +17,26 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include <stdexcept>
-
 namespace korvix {
-
-namespace {
-
-template <class T> T* Required(const frmMain& window, const QString& name) {
-    T* control = window.Control<T>(name);
-    if (control == nullptr) {
-        throw std::logic_error("the window has no control " + name.toStdString());
-    }
-    return control;
-}
-
-QString Member(const char* array, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
-} // namespace
 
 ColorTableEditor::ColorTableEditor(frmMain* window)
     : QObject(window), m_window(*window), m_g(window->G()), m_dialog(window->Dialog()) {
     for (int i = 0; i < 16; ++i) {
-        m_picArray[i] = Required<PictureBox>(m_window, Member("picArray", i));
-        m_picCTbl[i] = Required<PictureBox>(m_window, Member("picCTbl", i));
-        m_picClrIndex[i] = Required<PictureBox>(m_window, Member("picClrIndex", i));
+        m_picArray[i] = &m_window.Require<PictureBox>(frmMain::MemberName("picArray", i));
+        m_picCTbl[i] = &m_window.Require<PictureBox>(frmMain::MemberName("picCTbl", i));
+        m_picClrIndex[i] = &m_window.Require<PictureBox>(frmMain::MemberName("picClrIndex", i));
     }
-    m_picShowColor = Required<PictureBox>(m_window, QStringLiteral("picShowColor"));
-    m_picGRView = Required<PictureBox>(m_window, QStringLiteral("picGRView"));
-    m_picCoord = Required<PictureBox>(m_window, QStringLiteral("picCoord"));
+    m_picShowColor = &m_window.Require<PictureBox>(QStringLiteral("picShowColor"));
+    m_picGRView = &m_window.Require<PictureBox>(QStringLiteral("picGRView"));
+    m_picCoord = &m_window.Require<PictureBox>(QStringLiteral("picCoord"));
 
     const std::array<std::pair<const char*, std::uint8_t RGBColor::*>, 3> components = {
         {{"Red", &RGBColor::Red}, {"Green", &RGBColor::Green}, {"Blue", &RGBColor::Blue}}};
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         const QString color = QLatin1String(components[r].first);
         Row& row = m_rows[r];
-        row.slider = Required<QAbstractSlider>(m_window, QStringLiteral("sld") + color);
-        row.box = Required<QLineEdit>(m_window, QStringLiteral("txt") + color);
+        row.slider = &m_window.Require<QAbstractSlider>(QStringLiteral("sld") + color);
+        row.box = &m_window.Require<QLineEdit>(QStringLiteral("txt") + color);
         row.component = components[r].second;
         // actionTriggered comes from the user only (keys, clicks on the track, the thumb, the
         // wheel); setValue from the program raises nothing here.
@@ -73,7 +55,7 @@ ColorTableEditor::ColorTableEditor(frmMain* window)
         m_picClrIndex[i]->installEventFilter(this);
     }
 
-    auto* advColor = Required<QAbstractButton>(m_window, QStringLiteral("cmdAdvColor"));
+    auto* advColor = &m_window.Require<QAbstractButton>(QStringLiteral("cmdAdvColor"));
     connect(advColor, &QAbstractButton::clicked, this, &ColorTableEditor::AdvancedColor);
     connect(window, &frmMain::loadCompleted, this, &ColorTableEditor::LoadCompleted);
 }

@@ -40,10 +40,6 @@ struct MenuItem {
     const char* shortcut;
 };
 
-QString Member(const char* array, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
 } // namespace
 
 frmMain::frmMain(Globals& g, AppServices& services, QWidget* parent)
@@ -81,7 +77,7 @@ frmMain::~frmMain() = default;
 
 void frmMain::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->setObjectName(Member("MainMenu", 1));
+    file->setObjectName(MemberName("MainMenu", 1));
     const MenuItem fileItems[] = {
         {"&Open Korvix INI...", "Ctrl+O"},
         {"&Save", "Ctrl+S"},
@@ -100,27 +96,31 @@ void frmMain::BuildMenus() {
         if (item.shortcut != nullptr) {
             action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
         }
-        action->setObjectName(Member("FileMenu", index));
+        action->setObjectName(MemberName("FileMenu", index));
         connect(action, &QAction::triggered, this, [this, index] { FileMenuClick(index); });
         ++index;
     }
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName(Member("MainMenu", 2));
+    help->setObjectName(MemberName("MainMenu", 2));
     QAction* about = help->addAction(tr("&About Configuration Tool"));
-    about->setObjectName(Member("HelpMenu", 1));
+    about->setObjectName(MemberName("HelpMenu", 1));
     connect(about, &QAction::triggered, this, &frmMain::aboutRequested);
 }
 
 QMenu* frmMain::MainMenu(int index) const {
-    return menuBar()->findChild<QMenu*>(Member("MainMenu", index));
+    return menuBar()->findChild<QMenu*>(MemberName("MainMenu", index));
 }
 
 QAction* frmMain::FileMenu(int index) const {
-    return MainMenu(1)->findChild<QAction*>(Member("FileMenu", index));
+    return MainMenu(1)->findChild<QAction*>(MemberName("FileMenu", index));
 }
 
 QAction* frmMain::HelpMenu(int index) const {
-    return MainMenu(2)->findChild<QAction*>(Member("HelpMenu", index));
+    return MainMenu(2)->findChild<QAction*>(MemberName("HelpMenu", index));
+}
+
+QString frmMain::MemberName(const char* array, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
 }
 
 PictureBox* frmMain::Pic(const QString& name) const {
@@ -128,15 +128,15 @@ PictureBox* frmMain::Pic(const QString& name) const {
 }
 
 PictureBox* frmMain::picArray(int index) const {
-    return Pic(Member("picArray", index));
+    return Pic(MemberName("picArray", index));
 }
 
 PictureBox* frmMain::picCTbl(int index) const {
-    return Pic(Member("picCTbl", index));
+    return Pic(MemberName("picCTbl", index));
 }
 
 PictureBox* frmMain::picClrIndex(int index) const {
-    return Pic(Member("picClrIndex", index));
+    return Pic(MemberName("picClrIndex", index));
 }
 
 QTabWidget* frmMain::TabStrip1() const {
@@ -144,7 +144,7 @@ QTabWidget* frmMain::TabStrip1() const {
 }
 
 QWidget* frmMain::frmTabStrip(int index) const {
-    return Control(Member("frmTabStrip", index));
+    return Control(MemberName("frmTabStrip", index));
 }
 
 void frmMain::SetStatusText(const QString& text) {

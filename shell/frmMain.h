@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class QAction;
@@ -54,6 +55,17 @@ public:
     template <class T = QWidget> T* Control(const QString& name) const {
         return qobject_cast<T*>(m_tree->Find(name));
     }
+    // A control that the caller cannot work without: its absence is a fault of the program.
+    template <class T = QWidget> T& Require(const QString& name) const {
+        T* control = Control<T>(name);
+        if (control == nullptr) {
+            throw std::logic_error("the window has no control " + name.toStdString() +
+                                   " of the expected kind");
+        }
+        return *control;
+    }
+    // The name of member index of a control or menu array: "picArray(3)".
+    static QString MemberName(const char* array, int index);
     PictureBox* Pic(const QString& name) const;
     PictureBox* picArray(int index) const;
     PictureBox* picCTbl(int index) const;

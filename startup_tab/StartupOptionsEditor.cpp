@@ -49,13 +49,13 @@ QString TooLargeText(const char* subject) {
 StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
     : QObject(window), m_window(*window), m_g(window->G()), m_dialogs(window->Services().dialogs),
       m_numbers{{
-          {window->Control<QLineEdit>(QStringLiteral("txtMaxElements")),
+          {&window->Require<QLineEdit>(QStringLiteral("txtMaxElements")),
            "Maximum number of Elements", &Globals::MaxElements, false},
-          {window->Control<QLineEdit>(QStringLiteral("txtMaxSteps")), "Maximum number of Steps",
+          {&window->Require<QLineEdit>(QStringLiteral("txtMaxSteps")), "Maximum number of Steps",
            &Globals::MaxSteps, false},
-          {window->Control<QLineEdit>(QStringLiteral("txtTimeMemory")), "Time Memory",
+          {&window->Require<QLineEdit>(QStringLiteral("txtTimeMemory")), "Time Memory",
            &Globals::TimeMemoryValue, true},
-          {window->Control<QLineEdit>(QStringLiteral("txtArtificialMemoryLimit")),
+          {&window->Require<QLineEdit>(QStringLiteral("txtArtificialMemoryLimit")),
            "Artificial Memory Limit", &Globals::MemoryLimitValue, true},
       }} {
     setObjectName(QStringLiteral("StartupOptionsEditor"));
@@ -66,7 +66,7 @@ StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
     }
 
     const auto connectUpDown = [this](const char* name, std::int32_t Globals::*field) {
-        auto* upDown = m_window.Control<UpDown>(QLatin1String(name));
+        auto* upDown = &m_window.Require<UpDown>(QLatin1String(name));
         QLineEdit* buddy = upDown->Buddy();
         connect(upDown, &UpDown::changed, this,
                 [this, buddy, field] { UpDownChange(buddy, field); });
@@ -75,13 +75,13 @@ StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
     connectUpDown("updwnMaxSteps", &Globals::MaxSteps);
 
     // Clicks only: a load selects a button without choosing a value, so a loaded 2 stays 2.
-    connect(m_window.Control<QRadioButton>(QStringLiteral("rdMouseButtons0")),
+    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdMouseButtons0")),
             &QRadioButton::clicked, this, [this] { MouseButtonsClick(0); });
-    connect(m_window.Control<QRadioButton>(QStringLiteral("rdMouseButtons1")),
+    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdMouseButtons1")),
             &QRadioButton::clicked, this, [this] { MouseButtonsClick(1); });
 
     const auto connectText = [this](const char* name, std::string Globals::*field) {
-        auto* box = m_window.Control<QLineEdit>(QLatin1String(name));
+        auto* box = &m_window.Require<QLineEdit>(QLatin1String(name));
         connect(box, &QLineEdit::textChanged, this,
                 [this, box, field] { IdentificationChange(box, field); });
     };

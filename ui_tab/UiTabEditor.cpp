@@ -19,19 +19,11 @@ namespace {
 constexpr std::uint32_t kFontFlags = 0x3; // screen and printer fonts
 constexpr int kColorTableSize = 16;
 
-template <class T> T& Require(const frmMain& window, const char* name) {
-    T* control = window.Control<T>(QLatin1String(name));
-    if (control == nullptr) {
-        qFatal("UiTabEditor: the window has no control %s of the expected kind", name);
-    }
-    return *control;
-}
-
 } // namespace
 
 UiTabEditor::UiTabEditor(frmMain* window)
     : QObject(window), m_window(*window), m_g(window->G()),
-      m_preview(Require<PictureBox>(*window, "picKorvixWindow")) {
+      m_preview(window->Require<PictureBox>(QStringLiteral("picKorvixWindow"))) {
     const std::pair<const char*, RGBColor*> pickers[] = {
         {"picFixedFace", &m_g.FixedFaceColor},
         {"picFixedShadow", &m_g.FixedShadowColor},
@@ -40,7 +32,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
         {"picSelectedPanelItemText", &m_g.SelectedPanelItemTextColor},
     };
     for (const auto& [name, field] : pickers) {
-        PictureBox* swatch = &Require<PictureBox>(m_window, name);
+        PictureBox* swatch = &m_window.Require<PictureBox>(QLatin1String(name));
         connect(swatch, &PictureBox::clicked, this,
                 [this, swatch, field = field] { PickColor(*swatch, *field); });
     }
@@ -50,7 +42,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
         {"picCoord", &m_g.ForegroundColorIndex},
     };
     for (const auto& [name, index] : dropTargets) {
-        PictureBox* target = &Require<PictureBox>(m_window, name);
+        PictureBox* target = &m_window.Require<PictureBox>(QLatin1String(name));
         connect(target, &PictureBox::dropped, this,
                 [this, target, index = index](PictureBox* source, QPointF) {
                     if (source != nullptr && IsColorTableSwatch(*source)) {
@@ -60,20 +52,20 @@ UiTabEditor::UiTabEditor(frmMain* window)
     }
 
     // toggled, not clicked: a load that selects a side runs the handler too.
-    connect(&Require<QRadioButton>(m_window, "rdLeft"), &QRadioButton::toggled, this,
+    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdLeft")), &QRadioButton::toggled, this,
             [this](bool selected) {
                 if (selected) {
                     ChooseMenuSide(false);
                 }
             });
-    connect(&Require<QRadioButton>(m_window, "rdRight"), &QRadioButton::toggled, this,
-            [this](bool selected) {
+    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdRight")), &QRadioButton::toggled,
+            this, [this](bool selected) {
                 if (selected) {
                     ChooseMenuSide(true);
                 }
             });
 
-    connect(&Require<QPushButton>(m_window, "btnFonts"), &QPushButton::clicked, this,
+    connect(&m_window.Require<QPushButton>(QStringLiteral("btnFonts")), &QPushButton::clicked, this,
             &UiTabEditor::ChooseMenuFont);
     // A load that keeps the menu side toggles no button, yet its colours must show.
     connect(window, &frmMain::loadCompleted, this, &UiTabEditor::RefreshPreview);
@@ -83,7 +75,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
     });
     // Both already track the mouse, so moves without a pressed button reach us too.
     connect(&m_preview, &PictureBox::mouseMoved, this, &UiTabEditor::NameRegionUnderPointer);
-    auto& frame = Require<Frame>(m_window, "frmKorvixWindow");
+    auto& frame = m_window.Require<Frame>(QStringLiteral("frmKorvixWindow"));
     connect(&frame, &Frame::mouseMoved, this, &UiTabEditor::ClearRegionName);
 }
 
