@@ -20,6 +20,7 @@ const std::array<StatusBar::PanelDecl, 3>& StatusBar::Panels() {
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), m_clock(new QTimer(this)) {
     setSizeGripEnabled(false);
+    setFixedHeight(Twips::ToPixels(kHeightTwips));
     int x = 0;
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         auto* panel = new QLabel(this);
@@ -32,7 +33,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), m_clock(new QTimer(t
         }
         // Placed by hand, not by the bar's layout, so the widths are the declared ones.
         const int width = Twips::ToPixels(Panels()[i].widthTwips);
-        panel->setGeometry(x, 2, width, Twips::ToPixels(375) - 2);
+        panel->setGeometry(x, 2, width, Twips::ToPixels(kHeightTwips) - 2);
         panel->setMinimumWidth(Twips::ToPixels(Panels()[i].minWidthTwips));
         x += width + 2;
         m_panels[i] = panel;

@@ -20,6 +20,7 @@ public:
         const char* toolTip;
     };
     static const std::array<PanelDecl, 3>& Panels();
+    static constexpr int kHeightTwips = 375;
 
     explicit StatusBar(QWidget* parent = nullptr);
 

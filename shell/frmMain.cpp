@@ -55,10 +55,8 @@ frmMain::frmMain(Globals& g, AppServices& services, QWidget* parent)
     client->setObjectName(QStringLiteral("client"));
     m_status = new StatusBar(this);
     m_status->setObjectName(QStringLiteral("statusBar"));
-    constexpr int kStatusBarHeightTwips = 375;
     client->setFixedSize(Twips::ToPixels(kClientWidthTwips),
-                         Twips::ToPixels(kClientHeightTwips - kStatusBarHeightTwips));
-    m_status->setFixedHeight(Twips::ToPixels(kStatusBarHeightTwips));
+                         Twips::ToPixels(kClientHeightTwips - StatusBar::kHeightTwips));
     setCentralWidget(client);
     setStatusBar(m_status);
 
@@ -202,15 +200,17 @@ void frmMain::UpdateFixedColorControls() {
 }
 
 void frmMain::EnableColorEdit() {
-    SetEnabled({"lblRed", "sldRed", "txtRed", "lblGreen", "sldGreen", "txtGreen", "lblBlue",
-                "sldBlue", "txtBlue", "cmdAdvColor"},
-               true);
+    SetColorEditEnabled(true);
 }
 
 void frmMain::DisableColorEdit() {
+    SetColorEditEnabled(false);
+}
+
+void frmMain::SetColorEditEnabled(bool enabled) {
     SetEnabled({"lblRed", "sldRed", "txtRed", "lblGreen", "sldGreen", "txtGreen", "lblBlue",
                 "sldBlue", "txtBlue", "cmdAdvColor"},
-               false);
+               enabled);
 }
 
 // ---- What a load shows

@@ -122,6 +122,7 @@ private:
     void BuildMenus();
     void TabStripClick(int index);
     void SetEnabled(std::initializer_list<const char*> names, bool enabled);
+    void SetColorEditEnabled(bool enabled);
 
     // The unsaved-changes prompt: true when the command goes on.
     bool AskToSaveChanges();
