@@ -1,10 +1,10 @@
 #include "ColorTableEditor.h"
 
-#include "BoxText.h"
 #include "CommonDialog.h"
 #include "FocusMove.h"
 #include "Globals.h"
 #include "PictureBox.h"
+#include "ValueFormats.h"
 #include "frmMain.h"
 
 #include <QAbstractButton>
@@ -139,17 +139,17 @@ void ColorTableEditor::SliderMoved(const Row& row) {
 void ColorTableEditor::BoxLeft(const Row& row) {
     const int entry = m_g.SelectedEntry;
     std::uint8_t& stored = m_g.ColorTable[entry].*row.component;
-    const QString text = row.box->text();
     // The range test is made before rounding, so every accepted value rounds into 0 to 255.
-    const double leading = BoxText::LeadingNumber(text);
-    const std::optional<double> whole = BoxText::WholeNumber(text);
-    if (leading < 0 || leading > 255 || !whole) {
+    const std::optional<double> number =
+        ValueFormats::ParseBoxNumber(row.box->text().toStdString());
+    if (!number || *number < 0 || *number > 255) {
         row.box->setText(QString::number(stored));
         return;
     }
-    row.slider->setValue(int(*whole));
+    const double whole = RoundHalfEven(*number);
+    row.slider->setValue(int(whole));
     m_picShowColor->SetBackColor(ColorFromBoxes());
-    stored = std::uint8_t(*whole);
+    stored = std::uint8_t(whole);
     Mirror(entry, m_picShowColor->BackColor(), true);
     UpdateColorTableIndex();
     m_g.IsDirty = true;
@@ -217,9 +217,10 @@ void ColorTableEditor::Mirror(int entry, std::uint32_t color, bool ownSwatch) {
 std::uint32_t ColorTableEditor::ColorFromBoxes() const {
     RGBColor color = m_g.ColorTable[m_g.SelectedEntry];
     for (const Row& row : m_rows) {
-        const std::optional<double> whole = BoxText::WholeNumber(row.box->text());
-        if (whole && *whole >= 0 && *whole <= 255) {
-            color.*row.component = std::uint8_t(*whole);
+        const auto number = ValueFormats::ParseBoxNumber(row.box->text().toStdString());
+        const double whole = number ? RoundHalfEven(*number) : -1;
+        if (whole >= 0 && whole <= 255) {
+            color.*row.component = std::uint8_t(whole);
         }
     }
     return color.Value();

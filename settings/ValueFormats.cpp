@@ -115,6 +115,21 @@ std::optional<double> ParseDecimal(std::string_view text) {
     return scan.value;
 }
 
+std::optional<double> ParseBoxNumber(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    const DecimalScan scan = ScanDecimal(text, 0);
+    if (scan.end == 0 || scan.end != text.size()) {
+        return std::nullopt;
+    }
+    return scan.value;
+}
+
 double LeadingNumber(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {

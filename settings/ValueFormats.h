@@ -27,6 +27,10 @@ DecimalScan ScanDecimal(std::string_view text, std::size_t from);
 // The whole text as a decimal number, or nothing (also for an infinite one).
 std::optional<double> ParseDecimal(std::string_view text);
 
+// What an edit box holds: the whole text, spaces and tabs around it allowed, as a decimal number,
+// not rounded; infinite when too large for a double. Nothing when it is not a number as a whole.
+std::optional<double> ParseBoxNumber(std::string_view text);
+
 // The decimal number that the text's first characters spell (blanks skipped; sign, digits,
 // point, exponent), or 0 when it does not begin with a number: "12abc" gives 12.
 double LeadingNumber(std::string_view text);

@@ -90,6 +90,20 @@ TEST(ValueFormats, LeadingNumberReadsWhatTheTextBeginsWith) {
     }
 }
 
+TEST(ValueFormats, BoxNumberIsTheWholeTextBetweenBlanks) {
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {{" 17\t", 17}, {"254.5", 254.5}, {"-0", 0}, {"1e999", HUGE_VAL},
+                          {"12abc", {}}, {"1 2", {}},      {"", {}},  {" \t", {}},
+                          {"\n5", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseBoxNumber(c.text), c.expected);
+    }
+}
+
 TEST(ValueFormats, ScanDecimalKeepsTooSmallNumbersApartFromZero) {
     EXPECT_GT(ScanDecimal("1e-99999", 0).value, 0.0);
     EXPECT_EQ(ScanDecimal("1e-99999", 0).end, 8u);
