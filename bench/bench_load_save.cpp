@@ -5,6 +5,7 @@
 #include "IniProfile.h"
 #include "KorvixConfigFunctions.h"
 #include "NullDisplay.h"
+#include "ScratchDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,15 +100,18 @@ bool LoadAndSave(IniProfile& ini, const std::string& path, int round) {
     return korvix::KorvixConfigFunctions::SaveIniFile(g, ini, path).ok;
 }
 
+// One read of the whole file into a buffer of its size.
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
 // The baseline: the whole file read into memory and written back, without any parsing.
 void PlainReadWrite(const std::string& path) {
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        bytes.resize(static_cast<std::size_t>(in.tellg()));
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    std::string bytes = ReadWhole(path);
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     benchmark::DoNotOptimize(bytes.data());
@@ -117,13 +121,7 @@ void PlainReadWrite(const std::string& path) {
 // The same, but waiting for the disk as our save does (file and folder), to tell the cost of
 // durability from the cost of our work.
 void PlainDurableReadWrite(const std::string& path, const std::string& folder) {
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        bytes.resize(static_cast<std::size_t>(in.tellg()));
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    std::string bytes = ReadWhole(path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
     if (fd >= 0) {
         std::size_t done = 0;
@@ -148,23 +146,15 @@ void PlainDurableReadWrite(const std::string& path, const std::string& folder) {
 // A scratch folder holding a generated host file, removed at the end of a benchmark.
 class HostFile {
 public:
-    explicit HostFile(std::size_t approxBytes)
-        : m_dir(fs::temp_directory_path() /
-                ("bench-load-save-" + std::to_string(std::random_device()()))) {
-        fs::create_directory(m_dir);
-        const std::string bytes = MakeHostIni(approxBytes);
-        std::ofstream(Path(), std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    explicit HostFile(std::size_t approxBytes) {
+        korvix::testsupport::WriteAll(Path(), MakeHostIni(approxBytes));
     }
-    ~HostFile() { fs::remove_all(m_dir); }
-    HostFile(const HostFile&) = delete;
-    HostFile& operator=(const HostFile&) = delete;
 
-    std::string Path() const { return (m_dir / "Halverd.ini").string(); }
-    std::string Folder() const { return m_dir.string(); }
+    std::string Path() const { return m_dir.File("Halverd.ini"); }
+    std::string Folder() const { return m_dir.Path().string(); }
 
 private:
-    fs::path m_dir;
+    korvix::testsupport::ScratchDir m_dir{"bench-load-save"};
 };
 
 void BM_LoadSave(benchmark::State& state) {

@@ -1,6 +1,8 @@
 # Plain-C++ layers test with GoogleTest (it builds for Windows too); Qt layers with QtTest.
 # A cross build (MinGW for Windows) has no prebuilt GoogleTest: build Debian's sources with it.
-if(CMAKE_CROSSCOMPILING AND EXISTS /usr/src/googletest/CMakeLists.txt)
+if(NOT KORVIX_BUILD_TESTS)
+    # Nothing to find: the test functions below return at once.
+elseif(CMAKE_CROSSCOMPILING AND EXISTS /usr/src/googletest/CMakeLists.txt)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
