@@ -30,11 +30,7 @@ std::string FoldedName(std::string_view utf8) {
     std::string folded;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const std::size_t start = pos;
-        const std::optional<char32_t> c = Windows1252::NextUtf8(utf8, pos);
-        Windows1252::AppendUtf8(
-            folded, c ? Windows1252::FoldCase(*c)
-                      : Windows1252::ToUnicode(static_cast<unsigned char>(utf8[start])));
+        Windows1252::AppendUtf8(folded, Windows1252::FoldCase(Windows1252::NextMixed(utf8, pos)));
     }
     return folded;
 }

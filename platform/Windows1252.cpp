@@ -147,4 +147,13 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& pos) {
     return c;
 }
 
+char32_t NextMixed(std::string_view text, std::size_t& pos) {
+    const std::size_t start = pos;
+    if (const std::optional<char32_t> c = NextUtf8(text, pos)) {
+        return *c;
+    }
+    pos = start + 1;
+    return ToUnicode(static_cast<unsigned char>(text[start]));
+}
+
 } // namespace korvix::Windows1252

@@ -32,5 +32,8 @@ void AppendUtf8(std::string& out, char32_t c);
 // The character at pos, advancing pos past it; nothing (pos past one byte) when the bytes there
 // are not well-formed UTF-8.
 std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& pos);
+// The same for text that is mostly UTF-8 (names on disk, under Wine): a byte that is not
+// well-formed UTF-8 reads as the code page's character.
+char32_t NextMixed(std::string_view text, std::size_t& pos);
 
 } // namespace korvix::Windows1252

@@ -32,14 +32,7 @@ QString FromMixed(const std::string& bytes) {
     utf8.reserve(bytes.size());
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const std::size_t start = pos;
-        if (const auto c = Windows1252::NextUtf8(bytes, pos)) {
-            Windows1252::AppendUtf8(utf8, *c);
-        } else {
-            pos = start + 1;
-            Windows1252::AppendUtf8(
-                utf8, Windows1252::ToUnicode(static_cast<unsigned char>(bytes[start])));
-        }
+        Windows1252::AppendUtf8(utf8, Windows1252::NextMixed(bytes, pos));
     }
     return QString::fromStdString(utf8);
 }

@@ -32,6 +32,8 @@ protected:
         m_prefix = tmpl;
         fs::create_directories(m_prefix + "/drive_c/users/Bob/Documents");
         fs::create_directories(m_prefix + "/drive_c/users/Jos\u00E9");
+        // A name on disk that is not UTF-8: its bytes read as the code page's characters.
+        fs::create_directories(m_prefix + "/drive_c/users/R\xC9NE");
         fs::create_directories(m_prefix + "/drive_c/Windows");
         fs::create_directories(m_prefix + "/dosdevices");
         fs::create_directory_symlink("../drive_c", m_prefix + "/dosdevices/c:");
@@ -63,6 +65,7 @@ TEST_F(PathMapperTest, MapsDosPathsThroughThePrefix) {
         {"new file keeps its name", "C:\\users\\bob\\New Name.ini", C("/users/Bob/New Name.ini")},
         {"ANSI name", "C:\\users\\Jos\xE9", C("/users/Jos\u00E9")},
         {"ANSI name in other case", "C:\\USERS\\JOS\xC9", C("/users/Jos\u00E9")},
+        {"non-UTF-8 name on disk in other case", "C:\\users\\r\xE9ne", C("/users/R\xC9NE")},
         {"zero character ends the path", std::string("C:\\users\\bob\0\\junk", 19),
          C("/users/Bob")},
         {"drive without a link", "D:\\data\\Halverd.ini", std::nullopt},
