@@ -63,6 +63,19 @@ public:
         m_pos = end + 1;
         return true;
     }
+    // The next line that is not blank, without its leading blanks; at is where that text starts.
+    bool NextContent(std::string_view& line, std::size_t& at) {
+        for (std::size_t start = m_pos; Next(line); start = m_pos) {
+            std::size_t pos = 0;
+            SkipSpaces(line, pos);
+            if (pos < line.size()) {
+                line.remove_prefix(pos);
+                at = start + pos;
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
     std::string_view m_text;
@@ -183,6 +196,9 @@ std::uint64_t HashOf(std::string_view folded) {
     }
     return hash;
 }
+
+// Orders the index's (hash, offset) entries by hash alone.
+constexpr auto ByHash = [](const auto& a, const auto& b) { return a.first < b.first; };
 
 // For each byte of a plain name (ASCII whose only escape is the doubled backslash, as nearly
 // every key name is): itself folded, or 0 for a byte that needs a closer look (the closing
@@ -434,17 +450,12 @@ WineRegistry::KeyIndex WineRegistry::IndexOf(std::string_view text) {
     }
     std::optional<bool> declared64Bit;
     bool anyHeader = false;
-    for (std::size_t at = lines.Position(); lines.Next(line); at = lines.Position()) {
-        std::size_t pos = 0;
-        SkipSpaces(line, pos);
-        line.remove_prefix(pos);
-        if (line.empty()) {
-            continue;
-        }
+    std::size_t at = 0;
+    while (lines.NextContent(line, at)) {
         if (line[0] == '[') {
             anyHeader = true;
-            if (const auto hash = HashOfHeader(text.substr(at + pos))) {
-                index.headers.emplace_back(*hash, at + pos);
+            if (const auto hash = HashOfHeader(text.substr(at))) {
+                index.headers.emplace_back(*hash, at);
             }
         } else if (!anyHeader && line == "#arch=win64") {
             // Options of a key (#time, #class, #link) do not concern us; the prefix's own do.
@@ -454,8 +465,7 @@ WineRegistry::KeyIndex WineRegistry::IndexOf(std::string_view text) {
         }
     }
     // By name; a key written twice keeps its headers in file order, so that the later wins.
-    std::stable_sort(index.headers.begin(), index.headers.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(index.headers.begin(), index.headers.end(), ByHash);
 
     // Files of older Wine versions do not declare the architecture.
     if (declared64Bit) {
@@ -480,22 +490,16 @@ const WineRegistry::Values& WineRegistry::ValuesOf(std::string_view text,
     }
     Values& values = m_read[folded];
     std::string_view line;
-    const auto named = std::equal_range(
-        m_index.headers.begin(), m_index.headers.end(), std::pair{HashOf(folded), std::size_t{0}},
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto named = std::equal_range(m_index.headers.begin(), m_index.headers.end(),
+                                        std::pair{HashOf(folded), std::size_t{0}}, ByHash);
     for (auto header = named.first; header != named.second; ++header) {
         if (!HeaderNames(text.substr(header->second), folded)) {
             continue; // another name with the same hash
         }
         Lines lines(text, header->second);
         lines.Next(line);
-        while (lines.Next(line)) {
-            std::size_t pos = 0;
-            SkipSpaces(line, pos);
-            line.remove_prefix(pos);
-            if (line.empty()) {
-                continue;
-            }
+        std::size_t at = 0;
+        while (lines.NextContent(line, at)) {
             if (line[0] == '[') {
                 break;
             }
