@@ -9,6 +9,7 @@
 #include "RegFunctions.h"
 #include "RegistryReader.h"
 #include "Twips.h"
+#include "Windows1252.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -153,6 +154,10 @@ bool frmAbout::Start(std::vector<std::string> argv) const {
     // are; without a prefix there is no system information tool to run.
     if (!m_registry.IsWine()) {
         return false;
+    }
+    // Its command line is ANSI text; wine reads ours in the system's UTF-8.
+    for (std::string& arg : argv) {
+        arg = Windows1252::ToUtf8(arg);
     }
     argv.insert(argv.begin(), "wine");
 #endif

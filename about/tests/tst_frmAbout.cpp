@@ -224,6 +224,9 @@ void tst_frmAbout::startSysInfo_data() {
     QTest::newRow("location program does not start")
         << none << text(shared) << QStringList{sharedExe} << true << false << QStringList();
 #ifndef _WIN32
+    QTest::newRow("ANSI name given to wine as UTF-8")
+        << std::optional(Text("C:\\Syst\xE8me\\msinfo32.exe")) << none << QStringList() << true
+        << true << QStringList{QStringLiteral(u"C:\\Syst\u00E8me\\msinfo32.exe")};
     QTest::newRow("no Wine prefix to run it in")
         << text(system) << none << QStringList() << false << true << QStringList();
 #endif
