@@ -120,6 +120,10 @@ void PictureBox::paintEvent(QPaintEvent*) {
         focus.initFrom(this);
         focus.rect = area.adjusted(1, 1, -1, -1);
         focus.backgroundColor = CurrentColor();
+        // Styles that tint the frame with the highlight would vanish on a swatch of that hue;
+        // like the Windows frame, which inverts what lies under it, it contrasts with the swatch.
+        focus.palette.setColor(QPalette::Highlight,
+                               CurrentColor().lightness() > 128 ? Qt::black : Qt::white);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
