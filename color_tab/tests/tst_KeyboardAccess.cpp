@@ -68,6 +68,20 @@ void Escape() {
     }
 }
 
+// GlobalsText word by word, so that a failure names the first field that differs.
+QStringList GlobalsFields(const Globals& g) {
+    return QString::fromStdString(GlobalsText(g)).split(QLatin1Char(' '));
+}
+
+// Moves the focus with Tab (or Shift+Tab) alone until it reaches target, as a keyboard user
+// does.
+bool TabTo(QWidget* target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    for (int n = 0; n < 100 && QApplication::focusWidget() != target; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    }
+    return QApplication::focusWidget() == target;
+}
+
 } // namespace
 
 class tst_KeyboardAccess : public QObject {
@@ -118,9 +132,13 @@ void tst_KeyboardAccess::tabVisitsEveryControlWithAVisibleFocus() {
     QStringList reached;
     QWidget* previous = nullptr;
     QImage previousFocused;
+    QImage barUnfocused;
     for (int n = 0; n < 2 * expected.size() + 2; ++n) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
+        if (n == 0) {
+            barUnfocused = Grab(*bar);
+        }
         if (previous != nullptr) {
             auto* box = qobject_cast<PictureBox*>(previous);
             if (box != nullptr && previous->objectName() != QLatin1String("picKorvixWindow")) {
@@ -130,6 +148,7 @@ void tst_KeyboardAccess::tabVisitsEveryControlWithAVisibleFocus() {
             }
         }
         if (now == bar) {
+            QVERIFY(Grab(*bar) != barUnfocused); // the strip shows its focus too
             break;
         }
         QVERIFY(now != nullptr);
@@ -283,8 +302,8 @@ void tst_KeyboardAccess::pasteDoesWhatTheDropDoes_data() {
                                                                            << "picClrIndex(2)";
 }
 
-// The same drop by mouse in one window and by keyboard in another: the same settings, the
-// same swatches, the same repaints, the same file after Save.
+// The same drop by mouse in one window and by keyboard alone (Tab, Ctrl+C, Tab, Ctrl+V) in
+// another: the same settings, the same swatches, the same repaints, the same file after Save.
 void tst_KeyboardAccess::pasteDoesWhatTheDropDoes() {
     QFETCH(QString, source);
     QFETCH(QString, target);
@@ -305,15 +324,20 @@ void tst_KeyboardAccess::pasteDoesWhatTheDropDoes() {
     QVERIFY(keys.ShowTab(page));
     PictureBox& keySource = *keys.window->Pic(source);
     PictureBox& keyTarget = *keys.window->Pic(target);
-    keySource.setFocus(Qt::TabFocusReason);
+    keys.window->TabStrip1()->tabBar()->setFocus(Qt::TabFocusReason);
+    QVERIFY(TabTo(&keySource)); // on the way, each entry swatch selects its entry
     QTest::keyClick(&keySource, Qt::Key_C, Qt::ControlModifier);
-    keyTarget.setFocus(Qt::TabFocusReason);
+    // To the strip by going to the next page and back, then backwards to the target: so no
+    // other entry swatch takes the focus, which would select its entry.
+    QTest::keyClick(&keySource, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(TabTo(&keyTarget, Qt::ShiftModifier));
     keys.paints->Count = 0;
     QTest::keyClick(&keyTarget, Qt::Key_V, Qt::ControlModifier);
 
     QCOMPARE(keys.paints->Count, mousePaints);
-    QCOMPARE(QString::fromStdString(GlobalsText(keys.g)),
-             QString::fromStdString(GlobalsText(mouse.g)));
+    QCOMPARE(GlobalsFields(keys.g), GlobalsFields(mouse.g));
     QCOMPARE(Differences(keys.State(), mouse.State()), QStringList());
     QCOMPARE(keyTarget.accessibleName(), mouse.window->Pic(target)->accessibleName());
     QCOMPARE(keys.g.IsDirty, true);
