@@ -10,8 +10,6 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTabBar>
@@ -50,9 +48,13 @@ ColorTableEditor::ColorTableEditor(frmMain* window)
         m_picArray[i]->setFocusPolicy(Qt::StrongFocus);
         connect(m_picArray[i], &PictureBox::gotFocus, this, [this, i] { SelectEntry(i); });
         connect(m_picArray[i], &PictureBox::mouseDown, this, [this, i] { PressEntry(i); });
+        // Copied by the keyboard, an entry swatch pastes on an index swatch as it drops there.
+        m_picArray[i]->SetCopyable(true);
         connect(m_picClrIndex[i], &PictureBox::dropped, this,
                 [this, i](PictureBox* source) { DropOnIndex(i, source); });
-        m_picClrIndex[i]->installEventFilter(this);
+        // Index swatches take entry swatches only; the twins on the other tab go elsewhere.
+        m_picClrIndex[i]->SetDropFilter(
+            [this](const PictureBox& source) { return EntryOfSource(&source) >= 0; });
     }
 
     auto* advColor = &m_window.Require<QAbstractButton>(QStringLiteral("cmdAdvColor"));
@@ -70,19 +72,6 @@ bool ColorTableEditor::eventFilter(QObject* watched, QEvent* event) {
         for (const Row& row : m_rows) {
             if (row.box == watched) {
                 BoxLeft(row);
-            }
-        }
-        return false;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        // Index swatches take entry swatches only; the twins on the other tab go elsewhere.
-        auto* drop = static_cast<QDropEvent*>(event);
-        for (PictureBox* target : m_picClrIndex) {
-            if (target == watched && EntryOfSource(target->DropSource(drop->mimeData())) < 0) {
-                drop->ignore();
-                return true;
             }
         }
         return false;

@@ -341,6 +341,7 @@ QWidget* ControlTree::Create(const ControlDecl& decl, QWidget& container) {
         box->SetFlat(is(S::Flat));
         box->SetDragMode(is(S::AutoDrag) ? PictureBox::DragMode::Automatic
                                          : PictureBox::DragMode::Manual);
+        box->SetCopyable(is(S::AutoDrag)); // what a drag carries, the keyboard copies
         box->SetDropTarget(is(S::DropTarget));
         return box;
     }

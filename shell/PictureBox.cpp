@@ -4,14 +4,20 @@
 #include "FocusMove.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 namespace korvix {
@@ -29,6 +35,7 @@ void PictureBox::SetBackColor(std::uint32_t color) {
     }
     m_color = color;
     update();
+    emit shownChanged();
 }
 
 std::uint32_t PictureBox::BackColor() const {
@@ -39,6 +46,7 @@ void PictureBox::SetSystemBackColor(QPalette::ColorRole role) {
     m_color.reset();
     m_systemColor = role;
     update();
+    emit shownChanged();
 }
 
 QColor PictureBox::CurrentColor() const {
@@ -105,6 +113,19 @@ void PictureBox::paintEvent(QPaintEvent*) {
     } else {
         qDrawWinPanel(&painter, rect(), palette(), true);
     }
+    if (hasFocus()) {
+        // Inside the border, in the platform's own focus frame; the style decides whether it
+        // shows (some show it only once the keyboard has been used).
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = area.adjusted(1, 1, -1, -1);
+        focus.backgroundColor = CurrentColor();
+        // Styles that tint the frame with the highlight would vanish on a swatch of that hue;
+        // like the Windows frame, which inverts what lies under it, it contrasts with the swatch.
+        focus.palette.setColor(QPalette::Highlight,
+                               CurrentColor().lightness() > 128 ? Qt::black : Qt::white);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void PictureBox::focusInEvent(QFocusEvent* event) {
@@ -113,6 +134,106 @@ void PictureBox::focusInEvent(QFocusEvent* event) {
     if (MovesBetweenControls(*event)) {
         emit gotFocus();
     }
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        if (!Copy()) {
+            QApplication::beep();
+        }
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        Paste();
+        return;
+    }
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        const QPoint centre = rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, mapToGlobal(centre),
+                               event->modifiers());
+        QApplication::sendEvent(this, &menu);
+        return;
+    }
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                       event->key() == Qt::Key_Enter;
+    if (press && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            KeyboardClick();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PictureBox::KeyboardClick() {
+    // A press on an automatic drag source only starts a drag, which the keyboard does by Copy.
+    if (m_dragMode == DragMode::Automatic) {
+        return;
+    }
+    const QPointF centre = ToDrawingArea(QRectF(rect()).center());
+    emit mouseDown(Qt::LeftButton, Qt::NoModifier, centre);
+    emit clicked();
+}
+
+bool PictureBox::Copy() const {
+    if (!m_copyable) {
+        return false;
+    }
+    QGuiApplication::clipboard()->setMimeData(MakeDragData(*this).release());
+    return true;
+}
+
+PictureBox* PictureBox::PasteSource() const {
+    if (!IsDropTarget()) {
+        return nullptr;
+    }
+    return AcceptedSource(QGuiApplication::clipboard()->mimeData());
+}
+
+bool PictureBox::Paste() {
+    PictureBox* source = PasteSource();
+    if (source == nullptr) {
+        QApplication::beep();
+        return false;
+    }
+    Drop(source, ToDrawingArea(QRectF(rect()).center()));
+    return true;
+}
+
+std::unique_ptr<QMenu> PictureBox::MakeContextMenu() {
+    if (!m_copyable && !IsDropTarget()) {
+        return nullptr;
+    }
+    auto menu = std::make_unique<QMenu>(this);
+    if (m_copyable) {
+        QAction* copy = menu->addAction(tr("&Copy color table entry %1").arg(m_index));
+        copy->setShortcut(QKeySequence::Copy);
+        connect(copy, &QAction::triggered, this, [this] { Copy(); });
+    }
+    if (IsDropTarget()) {
+        const PictureBox* source = PasteSource();
+        QAction* paste = menu->addAction(
+            source != nullptr ? tr("&Paste color table entry %1").arg(source->Index())
+                              : tr("&Paste color table entry"));
+        paste->setShortcut(QKeySequence::Paste);
+        paste->setEnabled(source != nullptr);
+        connect(paste, &QAction::triggered, this, [this] { Paste(); });
+    }
+    return menu;
+}
+
+void PictureBox::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu = MakeContextMenu();
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Not modal: the menu closes itself, and goes with its closing.
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu.release()->popup(event->globalPos());
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
@@ -161,6 +282,14 @@ std::unique_ptr<QMimeData> PictureBox::MakeDragData(const PictureBox& source) {
     return data;
 }
 
+PictureBox* PictureBox::AcceptedSource(const QMimeData* data) const {
+    PictureBox* source = DropSource(data);
+    if (source != nullptr && m_dropFilter && !m_dropFilter(*source)) {
+        return nullptr;
+    }
+    return source;
+}
+
 PictureBox* PictureBox::DropSource(const QMimeData* data) const {
     if (data == nullptr || !data->hasFormat(QString::fromLatin1(kMimeType))) {
         return nullptr;
@@ -190,7 +319,7 @@ void PictureBox::StartDrag(QPoint hotSpot) {
 }
 
 void PictureBox::dragEnterEvent(QDragEnterEvent* event) {
-    if (DropSource(event->mimeData()) != nullptr) {
+    if (AcceptedSource(event->mimeData()) != nullptr) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -198,7 +327,7 @@ void PictureBox::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void PictureBox::dragMoveEvent(QDragMoveEvent* event) {
-    if (DropSource(event->mimeData()) != nullptr) {
+    if (AcceptedSource(event->mimeData()) != nullptr) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -206,13 +335,18 @@ void PictureBox::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void PictureBox::dropEvent(QDropEvent* event) {
-    PictureBox* source = DropSource(event->mimeData());
+    PictureBox* source = AcceptedSource(event->mimeData());
     if (source == nullptr) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    emit dropped(source, ToDrawingArea(event->position()));
+    Drop(source, ToDrawingArea(event->position()));
+}
+
+void PictureBox::Drop(PictureBox* source, QPointF position) {
+    emit dropped(source, position);
+    emit shownChanged();
 }
 
 } // namespace korvix

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
 class QMimeData;
 
 namespace korvix {
@@ -23,6 +24,8 @@ class PictureBox : public QWidget {
 public:
     enum class DragMode { Manual, Automatic };
     using PaintHandler = std::function<void(QPainter&, const QRect& drawingArea)>;
+    // Which swatches a drop target takes; without one it takes every swatch of its window.
+    using DropFilter = std::function<bool(const PictureBox& source)>;
 
     static constexpr const char* kMimeType = "application/x-korvix-swatch";
 
@@ -44,6 +47,24 @@ public:
 
     void SetDropTarget(bool target);
     bool IsDropTarget() const { return acceptDrops(); }
+    void SetDropFilter(DropFilter filter) { m_dropFilter = std::move(filter); }
+    // The swatch that data would drop here, or null where this box refuses that drop.
+    PictureBox* AcceptedSource(const QMimeData* data) const;
+
+    // The keyboard's way to a drop: Copy puts on the clipboard what a drag of this box carries,
+    // and Paste on a drop target runs the drop of the swatch on the clipboard, refusing it
+    // exactly where a drag would be refused.
+    void SetCopyable(bool copyable) { m_copyable = copyable; }
+    bool IsCopyable() const { return m_copyable; }
+    bool Copy() const;
+    // False, with a beep, when the drop is refused.
+    bool Paste();
+    // The swatch a paste would drop here, or null.
+    PictureBox* PasteSource() const;
+    // What Space and Enter do: what a click does, in the box's drag mode.
+    void KeyboardClick();
+    // The context menu, with Copy and Paste named in words; null for a box that offers neither.
+    std::unique_ptr<QMenu> MakeContextMenu();
 
     // The member's index in its control array, -1 for a box of its own.
     void SetIndex(int index) { m_index = index; }
@@ -65,10 +86,14 @@ signals:
     void mouseMoved(QPointF position);
     void clicked();
     void dropped(korvix::PictureBox* source, QPointF position);
+    // What the box shows or stands for may have changed: after a new colour and after a drop.
+    void shownChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -81,6 +106,8 @@ private:
     QPointF ToDrawingArea(const QPointF& widgetPos) const;
     QColor CurrentColor() const;
     void StartDrag(QPoint hotSpot);
+    // The one way in for drops and pastes.
+    void Drop(PictureBox* source, QPointF position);
 
     std::optional<std::uint32_t> m_color;
     QPalette::ColorRole m_systemColor = QPalette::Button;
@@ -88,6 +115,8 @@ private:
     DragMode m_dragMode = DragMode::Manual;
     Qt::FocusPolicy m_manualFocus = Qt::StrongFocus;
     int m_index = -1;
+    bool m_copyable = false;
+    DropFilter m_dropFilter;
     PaintHandler m_paint;
     std::optional<QPoint> m_pressAt; // where the left button went down, while it is down
 };

@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "AccessKeys.h"
+#include "AccessibleNames.h"
 #include "AnsiText.h"
 #include "AppIcon.h"
 #include "AppServices.h"
@@ -11,6 +13,7 @@
 #include "KorvixConfigFunctions.h"
 #include "PictureBox.h"
 #include "StatusBar.h"
+#include "TabKeys.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -67,6 +70,9 @@ frmMain::frmMain(Globals& g, AppServices& services, QWidget* parent)
     m_status->setFont(font);
 
     BuildMenus();
+    new TabKeys(*this, *TabStrip1());
+    new AccessKeys(*menuBar(), m_tree->All());
+    new AccessibleNames(*this);
     // The window takes exactly the size of the menu bar, the client area and the status bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

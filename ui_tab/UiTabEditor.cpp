@@ -9,6 +9,7 @@
 #include "QPainterCanvas.h"
 #include "frmMain.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -43,6 +44,9 @@ UiTabEditor::UiTabEditor(frmMain* window)
     };
     for (const auto& [name, index] : dropTargets) {
         PictureBox* target = &m_window.Require<PictureBox>(QLatin1String(name));
+        // The view swatches take the colour-table swatches of this tab only, by drop or paste.
+        target->SetDropFilter(
+            [this](const PictureBox& source) { return IsColorTableSwatch(source); });
         connect(target, &PictureBox::dropped, this,
                 [this, target, index = index](PictureBox* source, QPointF) {
                     if (source != nullptr && IsColorTableSwatch(*source)) {
@@ -70,6 +74,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
     // A load that keeps the menu side toggles no button, yet its colours must show.
     connect(window, &frmMain::loadCompleted, this, &UiTabEditor::RefreshPreview);
 
+    DescribePreview();
     m_preview.SetPaintHandler([this](QPainter& painter, const QRect& drawingArea) {
         PaintPreviewArea(painter, drawingArea);
     });
@@ -148,6 +153,23 @@ void UiTabEditor::ClearRegionName() {
 
 void UiTabEditor::RefreshPreview() {
     m_preview.Refresh();
+    DescribePreview();
+}
+
+void UiTabEditor::DescribePreview() {
+    // What the picture shows, for those who cannot see it.
+    const QString text =
+        tr("Regions: Icon Bar, Insert Bar, Scroll bar, List View, Work Bench, and Graphics View "
+           "with its Coordinate Lines. Toolbox and Work Bench on the %1 side; Graphics View in "
+           "color table entry %2, Coordinate Lines in entry %3.")
+            .arg(m_g.MenuOnRight ? tr("right") : tr("left"))
+            .arg(ColorEntryOf(m_g.BackgroundColorIndex))
+            .arg(ColorEntryOf(m_g.ForegroundColorIndex));
+    if (m_preview.accessibleDescription() != text) {
+        m_preview.setAccessibleDescription(text);
+        QAccessibleEvent event(&m_preview, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool UiTabEditor::IsColorTableSwatch(const PictureBox& box) const {

@@ -30,6 +30,7 @@ private:
     void NameRegionUnderPointer(QPointF position);
     void ClearRegionName();
     void RefreshPreview();
+    void DescribePreview();
     bool IsColorTableSwatch(const PictureBox& box) const;
 
     frmMain& m_window;

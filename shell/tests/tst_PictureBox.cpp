@@ -2,7 +2,9 @@
 #include "PictureBox.h"
 #include "SwatchDrop.h"
 
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QtTest>
@@ -24,6 +26,14 @@ private slots:
     void drops_data();
     void drops();
     void frameSeesMovesOutsideThePicture();
+    void focusFrameInsideTheBorder_data();
+    void focusFrameInsideTheBorder();
+    void keyboardClick_data();
+    void keyboardClick();
+    void copyAndPaste_data();
+    void copyAndPaste();
+    void contextMenuNamesTheActions_data();
+    void contextMenuNamesTheActions();
 };
 
 void tst_PictureBox::drawingArea_data() {
@@ -217,6 +227,207 @@ void tst_PictureBox::frameSeesMovesOutsideThePicture() {
     QTest::mouseMove(&frame, QPoint(3, 100));
     QCOMPARE(overFrame.count(), 1);
     QCOMPARE(overPicture.count(), 1);
+}
+
+namespace {
+
+// Pixels of the drawing area, one pixel in from its edge, that are not the box's colour.
+int PixelsNotOfColour(PictureBox& box) {
+    const QImage image = box.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect area = box.DrawingArea();
+    const QRect inner(
+        QPoint(int(area.left() * ratio), int(area.top() * ratio)),
+        QPoint(int((area.right() + 1) * ratio) - 1, int((area.bottom() + 1) * ratio) - 1));
+    const QRgb colour = QColor::fromRgb(box.BackColor() & 0xFF, (box.BackColor() >> 8) & 0xFF,
+                                        box.BackColor() >> 16)
+                            .rgb();
+    int n = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            n += (image.pixel(x, y) | 0xFF000000u) != colour ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Two boxes side by side in a window: a source of entry 4 and a target.
+struct TwoBoxes {
+    QWidget window;
+    PictureBox* source = new PictureBox(&window);
+    PictureBox* target = new PictureBox(&window);
+
+    TwoBoxes() {
+        source->setObjectName(QStringLiteral("picCTbl(4)"));
+        source->SetIndex(4);
+        source->SetBackColor(0x0000FF00);
+        source->setGeometry(0, 0, 40, 40);
+        target->setObjectName(QStringLiteral("picGRView"));
+        target->setGeometry(50, 0, 40, 40);
+    }
+};
+
+} // namespace
+
+void tst_PictureBox::focusFrameInsideTheBorder_data() {
+    QTest::addColumn<bool>("flat");
+    QTest::addColumn<std::uint32_t>("colour");
+    QTest::newRow("flat white swatch") << true << 0xFFFFFFu;
+    QTest::newRow("raised black swatch") << false << 0x000000u;
+    QTest::newRow("flat swatch in the highlight's blue") << true << 0xD77830u;
+}
+
+// The platform's focus frame shows once the keyboard moved the focus, and goes with it.
+void tst_PictureBox::focusFrameInsideTheBorder() {
+    QFETCH(bool, flat);
+    QFETCH(std::uint32_t, colour);
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* box = new PictureBox(&window);
+    box->setGeometry(0, 30, 49, 41);
+    box->SetFlat(flat);
+    box->SetBackColor(colour);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    QCOMPARE(PixelsNotOfColour(*box), 0);
+
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    QVERIFY(PixelsNotOfColour(*box) > 0);
+
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QCOMPARE(PixelsNotOfColour(*box), 0);
+}
+
+void tst_PictureBox::keyboardClick_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Space") << int(Qt::Key_Space) << false << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false << 1;
+    QTest::newRow("Space on a drag source, where a press only starts a drag")
+        << int(Qt::Key_Space) << true << 0;
+    QTest::newRow("another key") << int(Qt::Key_A) << false << 0;
+}
+
+void tst_PictureBox::keyboardClick() {
+    QFETCH(int, key);
+    QFETCH(bool, automatic);
+    QFETCH(int, clicks);
+    PictureBox box;
+    box.resize(40, 40);
+    box.SetDragMode(automatic ? PictureBox::DragMode::Automatic : PictureBox::DragMode::Manual);
+    QSignalSpy down(&box, &PictureBox::mouseDown);
+    QSignalSpy clicked(&box, &PictureBox::clicked);
+    QTest::keyClick(&box, Qt::Key(key));
+    QCOMPARE(down.count(), clicks);
+    QCOMPARE(clicked.count(), clicks);
+    // A held key clicks once: its repeats do nothing.
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&box, &repeat);
+    QCOMPARE(clicked.count(), clicks);
+}
+
+void tst_PictureBox::copyAndPaste_data() {
+    QTest::addColumn<bool>("copyable");
+    QTest::addColumn<bool>("targetTakesDrops");
+    QTest::addColumn<bool>("filterTakesIt");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("copied swatch on a target") << true << true << true << true;
+    QTest::newRow("a box that carries nothing") << false << true << true << false;
+    QTest::newRow("on a box that takes no drops") << true << false << true << false;
+    QTest::newRow("on a target whose filter refuses it") << true << true << false << false;
+}
+
+void tst_PictureBox::copyAndPaste() {
+    QFETCH(bool, copyable);
+    QFETCH(bool, targetTakesDrops);
+    QFETCH(bool, filterTakesIt);
+    QFETCH(bool, pasted);
+    TwoBoxes b;
+    b.source->SetCopyable(copyable);
+    b.target->SetDropTarget(targetTakesDrops);
+    b.target->SetDropFilter([filterTakesIt](const PictureBox&) { return filterTakesIt; });
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    QSignalSpy spy(b.target, &PictureBox::dropped);
+
+    QTest::keyClick(b.source, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->hasFormat(
+                 QString::fromLatin1(PictureBox::kMimeType)),
+             copyable);
+    QCOMPARE(b.target->PasteSource() != nullptr, pasted);
+    QTest::keyClick(b.target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(spy.count(), pasted ? 1 : 0);
+    if (pasted) {
+        QCOMPARE(spy[0][0].value<PictureBox*>(), b.source);
+        // A paste can be repeated, as the clipboard keeps what it holds.
+        QVERIFY(b.target->Paste());
+        QCOMPARE(spy.count(), 2);
+    }
+    // The drag takes the same decision.
+    QCOMPARE(SimulateSwatchDrop(*b.source, *b.target), targetTakesDrops && filterTakesIt);
+}
+
+void tst_PictureBox::contextMenuNamesTheActions_data() {
+    QTest::addColumn<bool>("copyable");
+    QTest::addColumn<bool>("dropTarget");
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::newRow("entry swatch") << true << false << false
+                                  << QStringList{QStringLiteral("&Copy color table entry 4")}
+                                  << QList<bool>{true};
+    QTest::newRow("view swatch with an entry copied")
+        << false << true << true << QStringList{QStringLiteral("&Paste color table entry 4")}
+        << QList<bool>{true};
+    QTest::newRow("view swatch with nothing copied")
+        << false << true << false << QStringList{QStringLiteral("&Paste color table entry")}
+        << QList<bool>{false};
+    QTest::newRow("a box that offers neither")
+        << false << false << true << QStringList{} << QList<bool>{};
+}
+
+void tst_PictureBox::contextMenuNamesTheActions() {
+    QFETCH(bool, copyable);
+    QFETCH(bool, dropTarget);
+    QFETCH(bool, copied);
+    QFETCH(QStringList, items);
+    QFETCH(QList<bool>, enabled);
+    TwoBoxes b;
+    b.source->SetCopyable(true);
+    QGuiApplication::clipboard()->clear();
+    if (copied) {
+        QVERIFY(b.source->Copy());
+    }
+    PictureBox& box = copyable ? *b.source : *b.target;
+    box.SetCopyable(copyable);
+    box.SetDropTarget(dropTarget);
+    b.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&b.window));
+    box.setFocus(Qt::TabFocusReason);
+
+    // Shift+F10 and the menu key open it, as a right click does.
+    for (const QKeyCombination keys : {Qt::SHIFT | Qt::Key_F10, QKeyCombination(Qt::Key_Menu)}) {
+        QTest::keyClick(&box, keys.key(), keys.keyboardModifiers());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu != nullptr, !items.isEmpty());
+        if (menu == nullptr) {
+            continue;
+        }
+        QStringList texts;
+        QList<bool> states;
+        for (const QAction* action : menu->actions()) {
+            texts << action->text();
+            states << action->isEnabled();
+        }
+        QCOMPARE(texts, items);
+        QCOMPARE(states, enabled);
+        menu->close();
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    }
 }
 
 QTEST_MAIN(tst_PictureBox)
