@@ -45,7 +45,8 @@ private:
     void SelectEntry(int i);
     void PressEntry(int i);
     void SliderMoved(const Row& row);
-    void BoxLeft(const Row& row);
+    // False when the box's text was no component and the stored one went back into it.
+    bool BoxLeft(const Row& row);
     void AdvancedColor();
     void DropOnIndex(int k, PictureBox* source);
     void LoadCompleted();
