@@ -173,13 +173,18 @@ void frmMain::RunLoadStep() {
 
 void frmMain::TabStripClick(int index) {
     const int n = index + 1;
-    if (n == m_g.CurrentTab) {
+    if (n == m_g.CurrentTab || m_readingBeforeSwitch) {
         return;
     }
-    // The old page stays whole on screen while its box asks its question; a refusal keeps it.
-    if (!CommitFocusedBox()) {
+    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= 3) {
+        // The old page, and its tab, stay whole on screen while its box asks its question; a
+        // refusal keeps them.
+        const QScopedValueRollback<bool> reading(m_readingBeforeSwitch, true);
         TabStrip1()->setCurrentIndex(m_g.CurrentTab - 1);
-        return;
+        if (!CommitFocusedBox()) {
+            return;
+        }
+        TabStrip1()->setCurrentIndex(index);
     }
     const QScopedValueRollback<bool> switching(m_commandMovesFocus, true);
     frmTabStrip(n - 1)->show();

@@ -156,6 +156,8 @@ private:
     std::unordered_map<const QObject*, LostFocusHandler> m_lostFocus;
     // While a command runs after its commit, the focus it moves is no user leaving a box.
     bool m_commandMovesFocus = false;
+    // A tab switch puts the strip back on the old tab while the focused box is read.
+    bool m_readingBeforeSwitch = false;
 };
 
 } // namespace korvix

@@ -285,7 +285,9 @@ void tst_WindowCommands::questionAsksBeforeThePageChanges() {
     s.Type(s.Box(QStringLiteral("txtTimeMemory")), QStringLiteral("7"));
     s.h.dialogs.Clear();
     QStringList visibleWhileAsking;
+    int tabWhileAsking = -1;
     s.h.dialogs.OnMessage = [&](const ScriptedDialogService::MessageCall&) {
+        tabWhileAsking = s.W().TabStrip1()->currentIndex();
         for (int i = 0; i < 3; ++i) {
             if (s.W().frmTabStrip(i)->isVisible()) {
                 visibleWhileAsking << s.W().frmTabStrip(i)->objectName();
@@ -297,6 +299,8 @@ void tst_WindowCommands::questionAsksBeforeThePageChanges() {
     s.ClickTab(1);
 
     QCOMPARE(visibleWhileAsking, QStringList{QStringLiteral("frmTabStrip(2)")});
+    QCOMPARE(tabWhileAsking, 2);
+    QCOMPARE(s.W().TabStrip1()->currentIndex(), 1);
     QCOMPARE(s.h.dialogs.Messages().size(), std::size_t(1));
     QCOMPARE(s.h.g.TimeMemoryValue, 7);
     QVERIFY(s.W().frmTabStrip(1)->isVisible());
