@@ -1,7 +1,6 @@
 #include "ColorTableEditor.h"
 
 #include "CommonDialog.h"
-#include "FocusMove.h"
 #include "Globals.h"
 #include "PictureBox.h"
 #include "ValueFormats.h"
@@ -40,7 +39,7 @@ ColorTableEditor::ColorTableEditor(frmMain* window)
         // wheel); setValue from the program raises nothing here.
         connect(row.slider, &QAbstractSlider::actionTriggered, this,
                 [this, r] { SliderMoved(m_rows[r]); });
-        row.box->installEventFilter(this);
+        m_window.OnLostFocus(row.box, [this, r] { return BoxLeft(m_rows[r]); });
     }
 
     for (int i = 0; i < 16; ++i) {
@@ -60,25 +59,6 @@ ColorTableEditor::ColorTableEditor(frmMain* window)
     auto* advColor = &m_window.Require<QAbstractButton>(QStringLiteral("cmdAdvColor"));
     connect(advColor, &QAbstractButton::clicked, this, &ColorTableEditor::AdvancedColor);
     connect(window, &frmMain::loadCompleted, this, &ColorTableEditor::LoadCompleted);
-}
-
-bool ColorTableEditor::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::FocusOut: {
-        // Another window, a menu or the menu bar taking the focus is not leaving the box.
-        if (!MovesBetweenControls(*static_cast<QFocusEvent*>(event))) {
-            return false;
-        }
-        for (const Row& row : m_rows) {
-            if (row.box == watched) {
-                BoxLeft(row);
-            }
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
 }
 
 void ColorTableEditor::SelectEntry(int i) {
@@ -125,15 +105,17 @@ void ColorTableEditor::SliderMoved(const Row& row) {
     m_g.IsDirty = true;
 }
 
-void ColorTableEditor::BoxLeft(const Row& row) {
+bool ColorTableEditor::BoxLeft(const Row& row) {
     const int entry = m_g.SelectedEntry;
     std::uint8_t& stored = m_g.ColorTable[entry].*row.component;
     // The range test is made before rounding, so every accepted value rounds into 0 to 255.
     const std::optional<double> number =
         ValueFormats::ParseBoxNumber(row.box->text().toStdString());
     if (!number || *number < 0 || *number > 255) {
-        row.box->setText(QString::number(stored));
-        return;
+        const QString restored = QString::number(stored);
+        const bool refused = row.box->text() != restored;
+        row.box->setText(restored);
+        return !refused;
     }
     const double whole = RoundHalfEven(*number);
     row.slider->setValue(int(whole));
@@ -142,6 +124,7 @@ void ColorTableEditor::BoxLeft(const Row& row) {
     Mirror(entry, m_picShowColor->BackColor(), true);
     UpdateColorTableIndex();
     m_g.IsDirty = true;
+    return true;
 }
 
 void ColorTableEditor::AdvancedColor() {

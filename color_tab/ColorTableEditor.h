@@ -31,9 +31,6 @@ public:
     // The entry whose swatch was last raised.
     int PreviousEntry() const { return m_previousEntry; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // One slider row: the slider, its box and the component of an entry they edit.
     struct Row {
@@ -45,7 +42,8 @@ private:
     void SelectEntry(int i);
     void PressEntry(int i);
     void SliderMoved(const Row& row);
-    void BoxLeft(const Row& row);
+    // False when the box's text was no component and the stored one went back into it.
+    bool BoxLeft(const Row& row);
     void AdvancedColor();
     void DropOnIndex(int k, PictureBox* source);
     void LoadCompleted();

@@ -14,6 +14,43 @@ std::string ToAnsi(const QString& text) {
     return Windows1252::FromUtf8(text.toStdString()).bytes;
 }
 
+namespace {
+
+template <class F> void ForEachCharacter(const QString& text, F f) {
+    for (const uint c : text.toUcs4()) {
+        const char32_t character = char32_t(c);
+        f(QString::fromUcs4(&character, 1), Windows1252::FromUnicode(character).has_value());
+    }
+}
+
+} // namespace
+
+QString Unencodable(const QString& text) {
+    QString refused;
+    ForEachCharacter(text, [&refused](const QString& one, bool encodable) {
+        if (!encodable && !refused.contains(one)) {
+            refused += one;
+        }
+    });
+    return refused;
+}
+
+QString WithoutUnencodable(const QString& text) {
+    QString kept;
+    ForEachCharacter(text, [&kept](const QString& one, bool encodable) {
+        if (encodable) {
+            kept += one;
+        }
+    });
+    return kept;
+}
+
+QString RefusalMessage(const QString& refused) {
+    return QStringLiteral("The character(s) \"%1\" cannot be stored in the settings file, which "
+                          "holds text in the Windows-1252 code page.")
+        .arg(refused);
+}
+
 QString FromPathBytes(const std::string& bytes) {
 #ifdef _WIN32
     return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size()));

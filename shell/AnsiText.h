@@ -11,6 +11,13 @@ QString FromAnsi(const std::string& bytes);
 // Characters the code page lacks become "?", as the system's conversion does.
 std::string ToAnsi(const QString& text);
 
+// The characters of text that the code page lacks, each once, in the order they first appear.
+QString Unencodable(const QString& text);
+// Text without those characters.
+QString WithoutUnencodable(const QString& text);
+// The message that names them and tells why they cannot be kept.
+QString RefusalMessage(const QString& refused);
+
 // File names as the system's file functions take them (UTF-8 on Linux, the ANSI code page on
 // Windows).
 QString FromPathBytes(const std::string& bytes);

@@ -31,6 +31,7 @@ struct ControlDecl {
         AutoDrag = 1u << 5,
         DropTarget = 1u << 6,
         Selected = 1u << 7,
+        NumberBox = 1u << 8, // a text box whose font narrows to keep a long number whole
     };
 
     std::string name{};
@@ -48,7 +49,8 @@ struct ControlDecl {
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
     std::int32_t increment = 0;
-    int index = -1; // member of a control array
+    std::int32_t value = 0; // an up-down's value when the window opens
+    int index = -1;         // member of a control array
 
     ControlDecl&& With(unsigned s) && {
         settings |= s;
@@ -66,6 +68,10 @@ struct ControlDecl {
         minimum = lo;
         maximum = hi;
         increment = step;
+        return std::move(*this);
+    }
+    ControlDecl&& Value(std::int32_t v) && {
+        value = v;
         return std::move(*this);
     }
 };

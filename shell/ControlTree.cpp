@@ -1,8 +1,10 @@
 #include "ControlTree.h"
 
+#include "BoxTextFit.h"
 #include "Frame.h"
 #include "PictureBox.h"
 #include "Twips.h"
+#include "TypedLengthValidator.h"
 #include "UpDown.h"
 
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include <limits>
 #include <stdexcept>
 
 namespace korvix {
@@ -171,7 +174,8 @@ std::vector<ControlDecl> ControlTree::Declarations() {
                 .Buddy("sld" + color));
         add(Ctl("sld" + color, K::Slider, "frmColorEdit(0)", 840, r.top, 3255, 255, "", tip)
                 .Range(0, 255, 1));
-        add(Ctl("txt" + color, K::TextBox, "frmColorEdit(0)", 4080, r.top, 615, 375, "", tip));
+        add(Ctl("txt" + color, K::TextBox, "frmColorEdit(0)", 4080, r.top, 615, 375, "", tip)
+                .With(S::NumberBox));
     }
     add(Ctl("frmColorTableIndex", K::Frame, page, 120, 4080, 6975, 1695,
             "Color Table Index - Drag and Drop a Color Table entry to set the index color",
@@ -187,17 +191,22 @@ std::vector<ControlDecl> ControlTree::Declarations() {
             "&Maximum Number of Elements in Process Model:", elementsTip)
             .Buddy("txtMaxElements"));
     add(Ctl("txtMaxElements", K::TextBox, page, 3840, 345, 975, 285, "", elementsTip)
-            .MaxLength(10));
+            .MaxLength(10)
+            .With(S::NumberBox));
     add(Ctl("updwnMaxElements", K::UpDown, page, 4561, 345, 255, 285, "", elementsTip)
             .Buddy("txtMaxElements")
-            .Range(5000, 999000000, 1000));
+            .Range(5000, 999000000, 1000)
+            .Value(10000));
     add(Ctl("lblMaxSteps", K::Label, page, 720, 735, 3015, 255,
             "Maximum Number of &Steps in a single job:", stepsTip)
             .Buddy("txtMaxSteps"));
-    add(Ctl("txtMaxSteps", K::TextBox, page, 3840, 720, 465, 285, "", stepsTip).MaxLength(10));
+    add(Ctl("txtMaxSteps", K::TextBox, page, 3840, 720, 465, 285, "", stepsTip)
+            .MaxLength(10)
+            .With(S::NumberBox));
     add(Ctl("updwnMaxSteps", K::UpDown, page, 4305, 720, 255, 285, "", stepsTip)
             .Buddy("txtMaxSteps")
-            .Range(1, 9999, 100));
+            .Range(1, 9999, 100)
+            .Value(9999));
     add(Ctl("frmSwapMouse", K::Frame, page, 120, 1080, 6975, 1935,
             "Swap Mouse Buttons (applies to 2 and 3 button mouses)",
             "Configure multi-button mouses"));
@@ -231,13 +240,15 @@ std::vector<ControlDecl> ControlTree::Declarations() {
             "Time Memory:", supportTip)
             .With(S::RightAligned)
             .Buddy("txtTimeMemory"));
-    add(Ctl("txtTimeMemory", K::TextBox, "frmTechSupp", 1560, 240, 1095, 285, "", supportTip));
+    add(Ctl("txtTimeMemory", K::TextBox, "frmTechSupp", 1560, 240, 1095, 285, "", supportTip)
+            .With(S::NumberBox));
     add(Ctl("lblArtificialMemoryLimit", K::Label, "frmTechSupp", 3840, 255, 1575, 255,
             "Artificial Memory Limit:", supportTip)
             .With(S::RightAligned)
             .Buddy("txtArtificialMemoryLimit"));
     add(Ctl("txtArtificialMemoryLimit", K::TextBox, "frmTechSupp", 5520, 240, 1095, 285, "",
-            supportTip));
+            supportTip)
+            .With(S::NumberBox));
     return d;
 }
 
@@ -317,8 +328,13 @@ QWidget* ControlTree::Create(const ControlDecl& decl, QWidget& container) {
     }
     case K::TextBox: {
         auto* box = new QLineEdit(&container);
+        // Qt's own limit cuts what a load puts in; the box's limit holds for typing alone.
+        box->setMaxLength(std::numeric_limits<int>::max());
         if (decl.maxLength > 0) {
-            box->setMaxLength(decl.maxLength);
+            box->setValidator(new TypedLengthValidator(decl.maxLength, box));
+        }
+        if (is(S::NumberBox)) {
+            new BoxTextFit(box);
         }
         return box;
     }
@@ -357,6 +373,7 @@ QWidget* ControlTree::Create(const ControlDecl& decl, QWidget& container) {
         auto* upDown = new UpDown(&container);
         upDown->SetRange(decl.minimum, decl.maximum);
         upDown->SetIncrement(decl.increment);
+        upDown->SetValue(decl.value);
         return upDown;
     }
     }

@@ -256,7 +256,10 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
         StartDrag(hotSpot);
         return;
     }
-    emit mouseMoved(ToDrawingArea(event->position()));
+    // The border belongs to neither the picture nor the frame around it.
+    if (DrawingArea().contains(event->position().toPoint())) {
+        emit mouseMoved(ToDrawingArea(event->position()));
+    }
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {

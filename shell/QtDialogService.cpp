@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
+
+#include <cstdlib>
 
 namespace korvix {
 
@@ -47,14 +51,25 @@ bool QtDialogService::ShowColor(QWidget* parent, CommonDialog& dialog) {
 bool QtDialogService::ShowFont(QWidget* parent, CommonDialog& dialog) {
     QFontDialog fontDialog(parent);
     Prepare(fontDialog, dialog);
+    const QFont started = fontDialog.currentFont();
     if (fontDialog.exec() != QDialog::Accepted) {
         return false;
     }
-    const QFont chosen = fontDialog.selectedFont();
-    dialog.FontName = chosen.family();
-    dialog.FontSize = float(chosen.pointSizeF());
-    dialog.FontBold = chosen.bold();
+    ReadBack(started, fontDialog.selectedFont(), dialog);
     return true;
+}
+
+void QtDialogService::ReadBack(const QFont& started, const QFont& chosen,
+                               CommonDialogProperties& properties) {
+    if (chosen.family() != started.family()) {
+        properties.FontName = chosen.family();
+    }
+    if (chosen.pointSizeF() != started.pointSizeF()) {
+        properties.FontSize = float(chosen.pointSizeF());
+    }
+    if (chosen.bold() != started.bold()) {
+        properties.FontBold = chosen.bold();
+    }
 }
 
 void QtDialogService::Prepare(QColorDialog& dialog, const CommonDialogProperties& properties) {
@@ -71,6 +86,28 @@ void QtDialogService::Prepare(QFontDialog& dialog, const CommonDialogProperties&
     }
     font.setBold(properties.FontBold);
     dialog.setCurrentFont(font);
+    // The dialog finds a style by its name and falls back to the family's first style, which
+    // may be slanted. Name the upright style of the wanted weight in the family it shows (a
+    // look-alike when the system lacks the stored one).
+    const QString family = dialog.currentFont().family();
+    const int wanted = properties.FontBold ? QFont::Bold : QFont::Normal;
+    QString upright;
+    int nearest = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, 10);
+        if (face.style() != QFont::StyleNormal || face.stretch() != font.stretch()) {
+            continue;
+        }
+        const int distance = std::abs(int(face.weight()) - wanted);
+        if (upright.isEmpty() || distance < nearest) {
+            upright = style;
+            nearest = distance;
+        }
+    }
+    if (!upright.isEmpty()) {
+        font.setStyleName(upright);
+        dialog.setCurrentFont(font);
+    }
 }
 
 DialogService::Answer QtDialogService::MessageBox(QWidget* parent, const QString& text,

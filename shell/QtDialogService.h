@@ -3,6 +3,7 @@
 #include "DialogService.h"
 
 class QColorDialog;
+class QFont;
 class QFontDialog;
 
 namespace korvix {
@@ -24,6 +25,11 @@ public:
     // The dialogs' starting state from the properties.
     static void Prepare(QColorDialog& dialog, const CommonDialogProperties& properties);
     static void Prepare(QFontDialog& dialog, const CommonDialogProperties& properties);
+    // The font properties after the dialog was confirmed: what the user changed from the font
+    // the dialog started with, and the properties as they were where the user changed nothing. A
+    // family the system lacks shows as a look-alike, which must not replace the stored name.
+    static void ReadBack(const QFont& started, const QFont& chosen,
+                         CommonDialogProperties& properties);
     // A carriage return alone, or with its line feed, becomes one line break.
     static QString DisplayText(const QString& text);
 };

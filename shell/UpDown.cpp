@@ -8,14 +8,21 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace korvix {
 
 namespace {
 
-// The box's number: its leading decimal number rounded, kept within reach of any range.
-std::int64_t BoxValue(const QString& text) {
-    const double v = RoundHalfEven(ValueFormats::LeadingNumber(text.toStdString()));
+// The box's number: its leading decimal number rounded, kept within reach of any range; nothing
+// when the text does not begin with a number.
+std::optional<std::int64_t> BoxValue(const QString& text) {
+    const std::string trimmed = text.trimmed().toStdString();
+    if (ValueFormats::ScanDecimal(trimmed, 0).end == 0) {
+        return std::nullopt;
+    }
+    const double v = RoundHalfEven(ValueFormats::LeadingNumber(trimmed));
     constexpr double kReach = double(std::int64_t(1) << 40);
     return std::int64_t(std::clamp(v, -kReach, kReach));
 }
@@ -45,6 +52,12 @@ void UpDown::SetBuddy(QLineEdit* buddy) {
         return;
     }
     m_buddy->installEventFilter(this); // the arrow keys in the box step too
+    // A load writes its number into the box; that number becomes the value.
+    connect(m_buddy, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (const auto number = BoxValue(text)) {
+            m_value = std::int32_t(std::clamp<std::int64_t>(*number, m_min, m_max));
+        }
+    });
     if (m_buddy->parentWidget() == parentWidget()) {
         const int overlap = m_buddy->geometry().right() - geometry().left() + 1;
         if (overlap > 0 && overlap <= width()) {
@@ -64,14 +77,16 @@ void UpDown::Step(int direction) {
     if (m_buddy == nullptr || !isEnabled()) {
         return;
     }
-    // The click starts from the box's number clamped into the range (a box without a number
-    // reads 0, below every range).
-    const std::int64_t start = std::clamp<std::int64_t>(BoxValue(m_buddy->text()), m_min, m_max);
+    // The click starts from the box's number clamped into the range, or from the value when the
+    // box holds none.
+    const std::int64_t start =
+        std::clamp<std::int64_t>(BoxValue(m_buddy->text()).value_or(m_value), m_min, m_max);
     const std::int64_t next =
         std::clamp<std::int64_t>(start + std::int64_t(direction) * m_increment, m_min, m_max);
     if (next == start) {
         return; // at the end of the range: nothing moves, nothing is reported
     }
+    m_value = std::int32_t(next);
     m_buddy->setText(QString::number(next));
     emit changed();
 }

@@ -9,9 +9,10 @@ class QToolButton;
 
 namespace korvix {
 
-// A spin button attached to a text box, its buddy. It keeps no value of its own: an arrow click
-// reads the number in the buddy, moves it by the increment within the range (it stops at the
-// ends), writes it back as plain digits and then reports the change.
+// A spin button attached to a text box, its buddy. An arrow click reads the number in the buddy,
+// moves it by the increment within the range (it stops at the ends), writes it back as plain
+// digits and then reports the change. Its own value, the last number the buddy held, is where a
+// click starts when the buddy holds no number.
 class UpDown : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     std::int32_t Maximum() const { return m_max; }
     void SetIncrement(std::int32_t increment) { m_increment = increment; }
     std::int32_t Increment() const { return m_increment; }
+    void SetValue(std::int32_t value) { m_value = value; }
+    std::int32_t Value() const { return m_value; }
 
     // What a click on the upper (+1) or lower (-1) arrow does.
     void Step(int direction);
@@ -47,6 +50,7 @@ private:
     std::int32_t m_min = 0;
     std::int32_t m_max = 100;
     std::int32_t m_increment = 1;
+    std::int32_t m_value = 0;
 };
 
 } // namespace korvix

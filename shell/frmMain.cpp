@@ -9,6 +9,7 @@
 #include "DialogService.h"
 #include "FileServices.h"
 #include "FindHostIni.h"
+#include "FocusMove.h"
 #include "Globals.h"
 #include "KorvixConfigFunctions.h"
 #include "PictureBox.h"
@@ -178,9 +179,20 @@ void frmMain::RunLoadStep() {
 
 void frmMain::TabStripClick(int index) {
     const int n = index + 1;
-    if (n == m_g.CurrentTab) {
+    if (n == m_g.CurrentTab || m_readingBeforeSwitch) {
         return;
     }
+    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= 3) {
+        // The old page, and its tab, stay whole on screen while its box asks its question; a
+        // refusal keeps them.
+        const QScopedValueRollback<bool> reading(m_readingBeforeSwitch, true);
+        TabStrip1()->setCurrentIndex(m_g.CurrentTab - 1);
+        if (!CommitFocusedBox()) {
+            return;
+        }
+        TabStrip1()->setCurrentIndex(index);
+    }
+    const QScopedValueRollback<bool> switching(m_commandMovesFocus, true);
     frmTabStrip(n - 1)->show();
     if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= 3) {
         QWidget* old = frmTabStrip(m_g.CurrentTab - 1);
@@ -315,9 +327,46 @@ void frmMain::LoadCompleted() {
     emit loadCompleted();
 }
 
+// ---- Leaving a box
+
+void frmMain::OnLostFocus(QWidget* box, LostFocusHandler handler) {
+    m_lostFocus[box] = std::move(handler);
+    box->installEventFilter(this);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && !m_commandMovesFocus) {
+        const auto handler = m_lostFocus.find(watched);
+        // A window that is closing or gone has no user leaving its boxes.
+        if (handler != m_lostFocus.end() && isVisible() &&
+            MovesBetweenControls(*static_cast<QFocusEvent*>(event))) {
+            handler->second(); // the focus moves on whatever the box made of its value
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::CommitFocusedBox() {
+    QWidget* box = focusWidget();
+    const auto handler = m_lostFocus.find(box);
+    if (handler == m_lostFocus.end() || !box->isVisible()) {
+        return true;
+    }
+    const LostFocusHandler run = handler->second; // the handler may show a message box
+    if (run()) {
+        return true;
+    }
+    box->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 // ---- File commands
 
 void frmMain::FileMenuClick(int index) {
+    // Ctrl+S and the menu leave the focus where it is: what was typed must reach the command.
+    if (!CommitFocusedBox()) {
+        return;
+    }
     switch (index) {
     case 1:
         OpenIni();
@@ -452,7 +501,7 @@ void frmMain::Exit() {
 
 void frmMain::closeEvent(QCloseEvent* event) {
     // Closing by the close box, the system menu or Alt+F4 guards unsaved changes as Exit does.
-    if (m_exiting || AskToSaveChanges()) {
+    if (m_exiting || (CommitFocusedBox() && AskToSaveChanges())) {
         m_exiting = true;
         event->accept();
     } else {

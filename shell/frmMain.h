@@ -7,9 +7,11 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 class QAction;
 class QMenu;
@@ -84,6 +86,16 @@ public:
     QAction* FileMenu(int index) const;
     QAction* HelpMenu(int index) const;
 
+    // What a box does when the focus leaves it: true when its value was taken, false when it was
+    // refused or its question was answered No. The window runs it when the focus moves on to
+    // another control, and before every command (see CommitFocusedBox).
+    using LostFocusHandler = std::function<bool()>;
+    void OnLostFocus(QWidget* box, LostFocusHandler handler);
+    // Reads the box that holds the focus as if the focus left it, so that a command (a menu item,
+    // a shortcut, the close box, a tab) sees what was typed there. False when the box refused its
+    // value: the command must not go on, and the focus stays in the box.
+    bool CommitFocusedBox();
+
     // The File menu's click handler: 1 Open, 2 Save, 3 Save As, 5 Exit.
     void FileMenuClick(int index);
     void OpenIni();
@@ -117,6 +129,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
@@ -140,6 +153,11 @@ private:
     StatusBar* m_status = nullptr;
     bool m_loading = false;
     bool m_exiting = false;
+    std::unordered_map<const QObject*, LostFocusHandler> m_lostFocus;
+    // While a command runs after its commit, the focus it moves is no user leaving a box.
+    bool m_commandMovesFocus = false;
+    // A tab switch puts the strip back on the old tab while the focused box is read.
+    bool m_readingBeforeSwitch = false;
 };
 
 } // namespace korvix

@@ -1,12 +1,11 @@
 #include "StartupOptionsEditor.h"
 
+#include "AnsiText.h"
 #include "AppServices.h"
 #include "BoxNumber.h"
 #include "DialogService.h"
-#include "FocusMove.h"
 #include "Globals.h"
 #include "UpDown.h"
-#include "Windows1252.h"
 #include "frmMain.h"
 
 #include <QFocusEvent>
@@ -63,6 +62,9 @@ StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
         number.box->installEventFilter(this);
         // Composed input would get past the digit filter.
         number.box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        m_window.OnLostFocus(number.box, [this, &number] {
+            return number.confirmed ? ConfirmedLostFocus(number) : LimitLostFocus(number);
+        });
     }
 
     const auto connectUpDown = [this](const char* name, std::int32_t Globals::*field) {
@@ -84,6 +86,7 @@ StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
         auto* box = &m_window.Require<QLineEdit>(QLatin1String(name));
         connect(box, &QLineEdit::textChanged, this,
                 [this, box, field] { IdentificationChange(box, field); });
+        m_window.OnLostFocus(box, [this, box] { return IdentificationLeft(box); });
     };
     connectText("txtUName", &Globals::UserName);
     connectText("txtCompany", &Globals::CompanyName);
@@ -97,15 +100,6 @@ bool StartupOptionsEditor::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         return DigitFilterDiscards(*static_cast<QKeyEvent*>(event));
-    }
-    // A window that is closing or gone has no user leaving its boxes.
-    if (event->type() == QEvent::FocusOut && number->box->window()->isVisible() &&
-        MovesBetweenControls(*static_cast<QFocusEvent*>(event))) {
-        if (number->confirmed) {
-            ConfirmedLostFocus(*number);
-        } else {
-            LimitLostFocus(*number);
-        }
     }
     return false;
 }
@@ -131,18 +125,21 @@ std::optional<BoxNumber> StartupOptionsEditor::ReadNumber(const NumberBox& numbe
     return read;
 }
 
-void StartupOptionsEditor::LimitLostFocus(const NumberBox& number) {
-    if (const auto read = ReadNumber(number)) {
-        // Also when nothing changed: leaving the box counts as an edit.
-        m_g.*number.field = read->value;
-        m_g.IsDirty = true;
-    }
-}
-
-void StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
+bool StartupOptionsEditor::LimitLostFocus(const NumberBox& number) {
     const auto read = ReadNumber(number);
     if (!read) {
-        return;
+        return false;
+    }
+    // Also when nothing changed: leaving the box counts as an edit.
+    m_g.*number.field = read->value;
+    m_g.IsDirty = true;
+    return true;
+}
+
+bool StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
+    const auto read = ReadNumber(number);
+    if (!read) {
+        return false;
     }
     // Zero is the default: going back to it needs no confirmation.
     if (read->zero) {
@@ -150,7 +147,7 @@ void StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
             m_g.*number.field = 0;
             m_g.IsDirty = true;
         }
-        return;
+        return true;
     }
     const QString subject = QLatin1String(number.subject);
     const QString text = QStringLiteral("The %1 value should only be modified with Technical "
@@ -163,9 +160,10 @@ void StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
     if (answer == DialogService::Answer::Yes) {
         m_g.*number.field = read->value;
         m_g.IsDirty = true;
-    } else {
-        number.box->setText(QString::number(m_g.*number.field));
+        return true;
     }
+    number.box->setText(QString::number(m_g.*number.field));
+    return false;
 }
 
 void StartupOptionsEditor::UpDownChange(QLineEdit* buddy, std::int32_t Globals::*field) {
@@ -184,48 +182,44 @@ void StartupOptionsEditor::MouseButtonsClick(std::int32_t value) {
 
 void StartupOptionsEditor::IdentificationChange(QLineEdit* box, std::string Globals::*field) {
     const QString text = box->text();
-    Windows1252::Encoded encoded = Windows1252::FromUtf8(text.toStdString());
-    if (!encoded.Complete()) {
+    const QString refused = AnsiText::Unencodable(text);
+    if (!refused.isEmpty()) {
         // The file holds ANSI text: a character without a byte would come back as "?". Take it
-        // out of the box; the change that this causes stores what is left.
-        QString kept;
-        QString refused;
+        // out of the box; the change that this causes stores what is left. The user hears of it
+        // once, when the edit ends: a message box now would take the keys typed after it.
         int cursor = box->cursorPosition();
-        const QList<uint> characters = text.toUcs4();
-        int position = 0;
-        for (const uint c : characters) {
-            const char32_t character = char32_t(c);
-            const QString one = QString::fromUcs4(&character, 1);
-            if (Windows1252::FromUnicode(character)) {
-                kept += one;
-            } else {
-                if (!refused.contains(one)) {
-                    refused += one;
-                }
-                if (position < cursor) {
-                    cursor -= int(one.size());
-                }
-            }
-            position += int(one.size());
+        cursor -=
+            int(text.left(cursor).size() - AnsiText::WithoutUnencodable(text.left(cursor)).size());
+        QString& pending = m_refused[box];
+        if (pending.isEmpty()) {
+            m_dialogs.Beep();
         }
-        box->setText(kept);
+        for (const QChar c : refused) {
+            if (!pending.contains(c)) {
+                pending += c;
+            }
+        }
+        box->setText(AnsiText::WithoutUnencodable(text));
         box->setCursorPosition(cursor);
-        m_dialogs.Beep();
-        m_dialogs.MessageBox(
-            &m_window,
-            QStringLiteral("The character(s) \"%1\" cannot be stored in the settings "
-                           "file, which holds text in the Windows-1252 code "
-                           "page. They have been removed.")
-                .arg(refused),
-            QStringLiteral("Input error"), DialogService::Buttons::Ok, DialogService::Answer::Ok,
-            DialogService::Icon::Warning);
         return;
     }
-    m_g.*field = std::move(encoded.bytes);
+    m_g.*field = AnsiText::ToAnsi(text);
     // A load fills the boxes with what it has just read; only the user's edits are changes.
     if (!m_window.Loading()) {
         m_g.IsDirty = true;
     }
+}
+
+bool StartupOptionsEditor::IdentificationLeft(QLineEdit* box) {
+    const QString refused = m_refused.take(box);
+    if (!refused.isEmpty()) {
+        m_dialogs.MessageBox(&m_window,
+                             AnsiText::RefusalMessage(refused) +
+                                 QStringLiteral(" They have been removed."),
+                             QStringLiteral("Input error"), DialogService::Buttons::Ok,
+                             DialogService::Answer::Ok, DialogService::Icon::Warning);
+    }
+    return true; // what is left in the box is stored already
 }
 
 } // namespace korvix

@@ -2,7 +2,9 @@
 
 #include "BoxNumber.h"
 
+#include <QHash>
 #include <QObject>
+#include <QString>
 #include <optional>
 
 #include <array>
@@ -37,17 +39,21 @@ private:
 
     // The box's number, or nothing after telling the user why it is none.
     std::optional<BoxNumber> ReadNumber(const NumberBox& number);
-    void LimitLostFocus(const NumberBox& number);
-    void ConfirmedLostFocus(const NumberBox& number);
+    // Each returns false when the value was refused or not confirmed.
+    bool LimitLostFocus(const NumberBox& number);
+    bool ConfirmedLostFocus(const NumberBox& number);
     void UpDownChange(QLineEdit* buddy, std::int32_t Globals::*field);
     void MouseButtonsClick(std::int32_t value);
     void IdentificationChange(QLineEdit* box, std::string Globals::*field);
+    // Tells of the characters the edit dropped, once.
+    bool IdentificationLeft(QLineEdit* box);
     void InputError(const QString& text);
 
     frmMain& m_window;
     Globals& m_g;
     DialogService& m_dialogs;
     std::array<NumberBox, 4> m_numbers;
+    QHash<QLineEdit*, QString> m_refused; // dropped since the box was last left
 };
 
 } // namespace korvix

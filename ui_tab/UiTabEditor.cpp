@@ -1,7 +1,9 @@
 #include "UiTabEditor.h"
 
 #include "AnsiText.h"
+#include "AppServices.h"
 #include "CommonDialog.h"
+#include "DialogService.h"
 #include "DrawKorvix.h"
 #include "Frame.h"
 #include "Globals.h"
@@ -121,6 +123,17 @@ void UiTabEditor::ChooseMenuFont() {
     dialog.FontSize = float(m_g.FontSizeValue);
     dialog.FontBold = m_g.FontWeightValue >= 6;
     if (!dialog.ShowFont()) {
+        return;
+    }
+    // The file holds ANSI text: a family named outside the code page would be saved as "?".
+    const QString refused = AnsiText::Unencodable(dialog.FontName);
+    if (!refused.isEmpty()) {
+        m_window.Services().dialogs.Beep();
+        m_window.Services().dialogs.MessageBox(
+            &m_window,
+            AnsiText::RefusalMessage(refused) + QStringLiteral(" The font was not changed."),
+            QStringLiteral("Input error"), DialogService::Buttons::Ok, DialogService::Answer::Ok,
+            DialogService::Icon::Warning);
         return;
     }
 

@@ -1,9 +1,11 @@
 #include "ColorTabHarness.h"
+#include "PaintCounter.h"
 #include "UiTabEditor.h"
 
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace korvix;
@@ -21,8 +23,15 @@ int CountPixels(const QImage& image, const RGBColor& color) {
     return n;
 }
 
+// The preview as it was last drawn on screen. grab() would paint it afresh and so show the new
+// colours even where the window never repainted.
 QImage Preview(const ColorTabHarness& h) {
-    return h.Pic("picKorvixWindow")->grab().toImage();
+    QCoreApplication::processEvents(); // the pending paints
+    const QWidget* preview = h.Pic("picKorvixWindow");
+    const QPoint at = preview->mapTo(h.window.get(), QPoint(0, 0));
+    return h.window->screen()
+        ->grabWindow(h.window->winId(), at.x(), at.y(), preview->width(), preview->height())
+        .toImage();
 }
 
 void AttachUiTab(frmMain* window) {
@@ -61,10 +70,12 @@ void tst_ColorTabPages::previewShowsTheEditsWhenItsTabComesBack() {
     RGBColor newForeground = oldForeground;
     newForeground.Red = 255;
     QCOMPARE(h.g.ColorTable[tables.foreground], newForeground);
+    const PaintCounter paints(h.Pic("picKorvixWindow"));
     h.ClickTab(0);
 
     QVERIFY(h.Pic("picKorvixWindow")->isVisible());
     const QImage after = Preview(h);
+    QVERIFY(paints.Count > 0);
     QCOMPARE(CountPixels(after, oldBackground), 0);
     QCOMPARE(CountPixels(after, oldForeground), 0);
     QCOMPARE(CountPixels(after, newBackground), CountPixels(before, oldBackground));

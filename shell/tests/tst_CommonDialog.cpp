@@ -3,11 +3,17 @@
 #include "QtDialogService.h"
 #include "ScriptedDialogService.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 using namespace korvix;
 
@@ -26,6 +32,18 @@ CommonDialogProperties FileProperties(std::uint32_t flags, const QString& fileNa
     p.FilterIndex = 1;
     p.DefaultExt = QStringLiteral("INI");
     return p;
+}
+
+// Acts as the user in the next modal dialog of kind D, once it is open.
+template <class D> void AsUser(std::function<void(D&)> act) {
+    QTimer::singleShot(0, qApp, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<D*>(modal)) {
+            act(*dialog);
+        } else if (modal != nullptr) {
+            modal->close(); // not the dialog expected: the test then fails on its result
+        }
+    });
 }
 
 void Touch(const QString& path) {
@@ -52,8 +70,15 @@ private slots:
     void colorDialogStart_data();
     void colorDialogStart();
     void fontDialogStart();
+    void fontDialogStartsUpright_data();
+    void fontDialogStartsUpright();
+    void fontReadBack_data();
+    void fontReadBack();
+    void fontConfirmedUntouched_data();
+    void fontConfirmedUntouched();
     void displayText_data();
     void displayText();
+    void propertiesKeptBetweenUses_data();
     void propertiesKeptBetweenUses();
 
 private:
@@ -287,6 +312,105 @@ void tst_CommonDialog::fontDialogStart() {
     QVERIFY(font.bold());
 }
 
+void tst_CommonDialog::fontDialogStartsUpright_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("regular") << "DejaVu Sans" << false;
+    QTest::newRow("bold") << "DejaVu Sans" << true;
+    QTest::newRow("a family the system lacks, regular") << "MS Sans Serif" << false;
+    QTest::newRow("a family the system lacks, bold") << "MS Sans Serif" << true;
+}
+
+// Weight 3 is the regular face: the dialog must not start on an oblique one.
+void tst_CommonDialog::fontDialogStartsUpright() {
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    CommonDialogProperties p;
+    p.Flags = 3;
+    p.FontName = family;
+    p.FontSize = 10;
+    p.FontBold = bold;
+    QFontDialog dialog;
+    QtDialogService::Prepare(dialog, p);
+    const QFont font = dialog.currentFont();
+    QVERIFY2(!font.italic(), qPrintable(font.toString()));
+    // Bold where the family shown has an upright bold face (the look-alike of a missing family
+    // may have none).
+    bool hasBold = false;
+    for (const QString& style : QFontDatabase::styles(font.family())) {
+        const QFont face = QFontDatabase::font(font.family(), style, 10);
+        hasBold = hasBold || (face.bold() && !face.italic());
+    }
+    QCOMPARE(font.bold(), bold && hasBold);
+    QCOMPARE(font.pointSize(), 10);
+}
+
+void tst_CommonDialog::fontReadBack_data() {
+    QTest::addColumn<QFont>("chosen");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<float>("size");
+    QTest::addColumn<bool>("bold");
+    // The dialog started on a look-alike of the stored "MS Sans Serif", 9.5 points, regular.
+    QFont started(QStringLiteral("DejaVu Sans"));
+    started.setPointSizeF(9.5);
+    const QString stored = QStringLiteral("MS Sans Serif");
+    QTest::newRow("nothing changed") << started << stored << 9.5f << false;
+    QFont family = started;
+    family.setFamily(QStringLiteral("DejaVu Serif"));
+    QTest::newRow("another family") << family << "DejaVu Serif" << 9.5f << false;
+    QFont size = started;
+    size.setPointSize(12);
+    QTest::newRow("another size") << size << stored << 12.0f << false;
+    QFont bold = started;
+    bold.setBold(true);
+    QTest::newRow("bold") << bold << stored << 9.5f << true;
+}
+
+void tst_CommonDialog::fontReadBack() {
+    QFETCH(QFont, chosen);
+    QFETCH(QString, name);
+    QFETCH(float, size);
+    QFETCH(bool, bold);
+    QFont started(QStringLiteral("DejaVu Sans"));
+    started.setPointSizeF(9.5);
+    CommonDialogProperties p;
+    p.FontName = QStringLiteral("MS Sans Serif");
+    p.FontSize = 9.5f;
+    p.FontBold = false;
+    QtDialogService::ReadBack(started, chosen, p);
+    QCOMPARE(p.FontName, name);
+    QCOMPARE(p.FontSize, size);
+    QCOMPARE(p.FontBold, bold);
+}
+
+void tst_CommonDialog::fontConfirmedUntouched_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<float>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("a family the system lacks") << "MS Sans Serif" << 9.5f << false;
+    QTest::newRow("a Windows family, bold") << "Arial" << 12.0f << true;
+    QTest::newRow("no size") << "MS Sans Serif" << 0.0f << false;
+}
+
+// OK in the real dialog without touching it hands back the properties as they were.
+void tst_CommonDialog::fontConfirmedUntouched() {
+    QFETCH(QString, family);
+    QFETCH(float, size);
+    QFETCH(bool, bold);
+    QtDialogService service;
+    CommonDialog dialog(service, nullptr);
+    dialog.CancelError = true;
+    dialog.Flags = 3;
+    dialog.FontName = family;
+    dialog.FontSize = size;
+    dialog.FontBold = bold;
+    AsUser<QFontDialog>([](QFontDialog& d) { d.accept(); });
+    QVERIFY(dialog.ShowFont());
+    QCOMPARE(dialog.FontName, family);
+    QCOMPARE(dialog.FontSize, size);
+    QCOMPARE(dialog.FontBold, bold);
+}
+
 void tst_CommonDialog::displayText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
@@ -306,18 +430,107 @@ void tst_CommonDialog::displayText() {
 }
 
 // What a dialog leaves stays for the next caller: the colour dialog starts from the last colour.
+
+void tst_CommonDialog::propertiesKeptBetweenUses_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("colour") << "colour";
+    QTest::newRow("font") << "font";
+    QTest::newRow("file") << "file";
+}
+
+// Through the real dialogs: what one use chose is where the next starts, and a cancelled use
+// leaves every property as it was.
 void tst_CommonDialog::propertiesKeptBetweenUses() {
-    ScriptedDialogService service;
+    QFETCH(QString, kind);
+    QtDialogService service;
     CommonDialog dialog(service, nullptr);
-    dialog.Flags = 1;
-    dialog.Color = 0x0000FF;
-    service.ChooseColor(0x123456);
-    QVERIFY(dialog.ShowColor());
-    QCOMPARE(dialog.Color, 0x123456u);
-    service.CancelDialog();
-    QVERIFY(!dialog.ShowColor());
-    QCOMPARE(dialog.Color, 0x123456u);
-    QCOMPARE(service.Dialogs().at(1).properties.Color, 0x123456u);
+    dialog.CancelError = true;
+    const auto show = [&] {
+        if (kind == QLatin1String("colour")) {
+            return dialog.ShowColor();
+        }
+        if (kind == QLatin1String("font")) {
+            return dialog.ShowFont();
+        }
+        return dialog.ShowSave();
+    };
+
+    // First use: the user chooses.
+    const QString chosenFile = m_dir.filePath(QStringLiteral("chosen.ini"));
+    if (kind == QLatin1String("colour")) {
+        dialog.Flags = DialogFlags::ColorRgbInit;
+        dialog.Color = 0x0000FF;
+        AsUser<QColorDialog>([](QColorDialog& d) {
+            d.setCurrentColor(QColor(0x56, 0x34, 0x12));
+            d.accept();
+        });
+    } else if (kind == QLatin1String("font")) {
+        dialog.Flags = 3;
+        dialog.FontName = QStringLiteral("DejaVu Sans");
+        dialog.FontSize = 10;
+        dialog.FontBold = false;
+        AsUser<QFontDialog>([](QFontDialog& d) {
+            QFont font(QStringLiteral("DejaVu Serif"));
+            font.setPointSize(14);
+            font.setBold(true);
+            d.setCurrentFont(font);
+            d.accept();
+        });
+    } else {
+        static_cast<CommonDialogProperties&>(dialog) = FileProperties(kSaveFlags);
+        dialog.FileName = m_dir.filePath(QStringLiteral("first.ini"));
+        AsUser<QFileDialog>([chosenFile](QFileDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosenFile);
+            static_cast<QDialog&>(d).accept(); // the dialog's own checks run as for OK
+        });
+    }
+    QVERIFY(show());
+    const CommonDialogProperties chosen = dialog;
+    if (kind == QLatin1String("colour")) {
+        QCOMPARE(chosen.Color, 0x123456u);
+    } else if (kind == QLatin1String("font")) {
+        QCOMPARE(chosen.FontName, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(chosen.FontSize, 14.0f);
+        QCOMPARE(chosen.FontBold, true);
+    } else {
+        QCOMPARE(chosen.FileName, chosenFile);
+    }
+
+    // Second use: it starts from the choice; the user changes something and cancels.
+    QString started;
+    if (kind == QLatin1String("colour")) {
+        AsUser<QColorDialog>([&started](QColorDialog& d) {
+            started = d.currentColor().name();
+            d.setCurrentColor(Qt::green);
+            d.reject();
+        });
+    } else if (kind == QLatin1String("font")) {
+        AsUser<QFontDialog>([&started](QFontDialog& d) {
+            const QFont f = d.currentFont();
+            started = QStringLiteral("%1 %2 %3").arg(f.family()).arg(f.pointSize()).arg(f.bold());
+            d.setCurrentFont(QFont(QStringLiteral("DejaVu Sans Mono"), 20));
+            d.reject();
+        });
+    } else {
+        AsUser<QFileDialog>([&started](QFileDialog& d) {
+            started = d.selectedFiles().value(0);
+            d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("x"));
+            d.reject();
+        });
+    }
+    QVERIFY(!show());
+    if (kind == QLatin1String("colour")) {
+        QCOMPARE(started, QStringLiteral("#563412"));
+        QCOMPARE(dialog.Color, chosen.Color);
+    } else if (kind == QLatin1String("font")) {
+        QCOMPARE(started, QStringLiteral("DejaVu Serif 14 1"));
+        QCOMPARE(dialog.FontName, chosen.FontName);
+        QCOMPARE(dialog.FontSize, chosen.FontSize);
+        QCOMPARE(dialog.FontBold, chosen.FontBold);
+    } else {
+        QCOMPARE(started, chosenFile);
+        QCOMPARE(dialog.FileName, chosen.FileName);
+    }
 }
 
 QTEST_MAIN(tst_CommonDialog)

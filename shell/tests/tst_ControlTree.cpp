@@ -1,6 +1,7 @@
 #include "CaptionFit.h"
 #include "PictureBox.h"
 #include "StatusBar.h"
+#include "TypedLengthValidator.h"
 #include "UpDown.h"
 #include "WindowHarness.h"
 
@@ -14,6 +15,8 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <limits>
 
 #include <cmath>
 
@@ -307,9 +310,19 @@ void tst_ControlTree::settings() {
     QCOMPARE(menu->backgroundRole(), QPalette::Base);
     QCOMPARE(menu->foregroundRole(), QPalette::Text);
 
-    QCOMPARE(W().Control<QLineEdit>(QStringLiteral("txtMaxElements"))->maxLength(), 10);
-    QCOMPARE(W().Control<QLineEdit>(QStringLiteral("txtMaxSteps"))->maxLength(), 10);
-    QVERIFY(W().Control<QLineEdit>(QStringLiteral("txtTimeMemory"))->maxLength() > 10);
+    // Ten characters hold for typing only; what a load puts in stays whole in every box.
+    for (const char* name : {"txtMaxElements", "txtMaxSteps"}) {
+        auto* box = W().Control<QLineEdit>(QLatin1String(name));
+        const auto* limit = qobject_cast<const TypedLengthValidator*>(box->validator());
+        QVERIFY(limit != nullptr);
+        QCOMPARE(limit->Limit(), 10);
+    }
+    for (const char* name : {"txtMaxElements", "txtMaxSteps", "txtTimeMemory",
+                             "txtArtificialMemoryLimit", "txtUName", "txtCompany", "txtRed"}) {
+        QCOMPARE(W().Control<QLineEdit>(QLatin1String(name))->maxLength(),
+                 std::numeric_limits<int>::max());
+    }
+    QCOMPARE(W().Control<QLineEdit>(QStringLiteral("txtTimeMemory"))->validator(), nullptr);
 
     QVERIFY(W().Control<QRadioButton>(QStringLiteral("rdLeft"))->isChecked());
     QVERIFY(!W().Control<QRadioButton>(QStringLiteral("rdRight"))->isChecked());

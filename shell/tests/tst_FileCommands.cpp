@@ -294,6 +294,9 @@ void tst_FileCommands::saveAs() {
     }
     if (typed.isEmpty()) {
         s.h.dialogs.CancelDialog();
+    } else if (!typed.contains(QLatin1Char('.'))) {
+        // The extension comes from the window's dialog settings and the tool's file dialog.
+        s.h.dialogs.TypeFile(s.h.Native(typed));
     } else {
         s.h.dialogs.ChooseFile(s.h.Native(typed));
     }

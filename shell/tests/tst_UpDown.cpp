@@ -23,25 +23,37 @@ void tst_UpDown::step_data() {
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("value"); // the up-down's own value before the click
 
     // The steps box: 1 to 9999 by 100; the elements box: 5000 to 999000000 by 1000.
-    QTest::newRow("loaded 500, up") << 1 << 9999 << 100 << "500" << +1 << "600" << true;
-    QTest::newRow("down") << 1 << 9999 << 100 << "600" << -1 << "500" << true;
-    QTest::newRow("stops at the top") << 1 << 9999 << 100 << "9950" << +1 << "9999" << true;
+    QTest::newRow("loaded 500, up") << 1 << 9999 << 100 << "500" << +1 << "600" << true << 0;
+    QTest::newRow("down") << 1 << 9999 << 100 << "600" << -1 << "500" << true << 0;
+    QTest::newRow("stops at the top") << 1 << 9999 << 100 << "9950" << +1 << "9999" << true << 0;
     QTest::newRow("at the top, nothing moves")
-        << 1 << 9999 << 100 << "9999" << +1 << "9999" << false;
-    QTest::newRow("stops at the bottom") << 1 << 9999 << 100 << "50" << -1 << "1" << true;
-    QTest::newRow("at the bottom, nothing moves") << 1 << 9999 << 100 << "1" << -1 << "1" << false;
+        << 1 << 9999 << 100 << "9999" << +1 << "9999" << false << 0;
+    QTest::newRow("stops at the bottom") << 1 << 9999 << 100 << "50" << -1 << "1" << true << 0;
+    QTest::newRow("at the bottom, nothing moves")
+        << 1 << 9999 << 100 << "1" << -1 << "1" << false << 0;
     QTest::newRow("typed below the range, up")
-        << 5000 << 999000000 << 1000 << "12" << +1 << "6000" << true;
+        << 5000 << 999000000 << 1000 << "12" << +1 << "6000" << true << 0;
     QTest::newRow("ten nines, down")
-        << 5000 << 999000000 << 1000 << "9999999999" << -1 << "998999000" << true;
-    QTest::newRow("empty box counts as the bottom, up")
-        << 5000 << 999000000 << 1000 << "" << +1 << "6000" << true;
-    QTest::newRow("empty box, down stays at the bottom")
-        << 5000 << 999000000 << 1000 << "" << -1 << "" << false;
+        << 5000 << 999000000 << 1000 << "9999999999" << -1 << "998999000" << true << 0;
+    // A box without a number: the click starts from the up-down's value, as the window opens
+    // with 10000 and 9999.
+    QTest::newRow("empty elements box, up from 10000")
+        << 5000 << 999000000 << 1000 << "" << +1 << "11000" << true << 10000;
+    QTest::newRow("empty elements box, down from 10000")
+        << 5000 << 999000000 << 1000 << "" << -1 << "9000" << true << 10000;
+    QTest::newRow("empty steps box, up from 9999 stays")
+        << 1 << 9999 << 100 << "" << +1 << "" << false << 9999;
+    QTest::newRow("empty steps box, down from 9999")
+        << 1 << 9999 << 100 << "" << -1 << "9899" << true << 9999;
+    QTest::newRow("text without a number, from the value")
+        << 1 << 9999 << 100 << "abc" << +1 << "801" << true << 701;
+    QTest::newRow("a number in the box wins over the value")
+        << 1 << 9999 << 100 << "500" << +1 << "600" << true << 9999;
     QTest::newRow("leading number of the text")
-        << 1 << 9999 << 100 << " 700x" << +1 << "800" << true;
+        << 1 << 9999 << 100 << " 700x" << +1 << "800" << true << 0;
 }
 
 // The box is written before the change is reported, so a handler reads the new number there.
@@ -53,6 +65,7 @@ void tst_UpDown::step() {
     QFETCH(int, direction);
     QFETCH(QString, expected);
     QFETCH(bool, changed);
+    QFETCH(int, value);
 
     QWidget page;
     auto* box = new QLineEdit(text, &page);
@@ -61,6 +74,7 @@ void tst_UpDown::step() {
     upDown->SetRange(minimum, maximum);
     upDown->SetIncrement(increment);
     upDown->SetBuddy(box);
+    upDown->SetValue(value);
     QStringList seen;
     connect(upDown, &UpDown::changed, this, [&] { seen << box->text(); });
 

@@ -2,13 +2,17 @@
 
 #include "CommonDialog.h"
 #include "DialogService.h"
+#include "FileDialog.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,10 +38,14 @@ public:
         CommonDialogProperties properties; // as the caller set them
     };
 
-    // The next open or save dialog returns this name. As the real dialog does, a name typed
-    // without an extension gets the default extension.
+    // The next open or save dialog returns this name as it is.
     void ChooseFile(const QString& fileName) {
         m_dialogAnswers.push_back({Choice::File, fileName});
+    }
+    // The name is typed into the tool's own file dialog, built from the caller's properties,
+    // which then accepts it (or refuses it, asking its questions here).
+    void TypeFile(const QString& fileName) {
+        m_dialogAnswers.push_back({Choice::TypedFile, fileName});
     }
     void ChooseColor(std::uint32_t color) {
         Step s{Choice::Color};
@@ -53,6 +61,9 @@ public:
     // The next dialog of any kind is cancelled.
     void CancelDialog() { m_dialogAnswers.push_back({Choice::Cancel}); }
     void AnswerMessage(Answer answer) { m_messageAnswers.push_back(answer); }
+
+    // Runs as each message box is asked, before it is answered: what the window shows then.
+    std::function<void(const MessageCall&)> OnMessage;
 
     const std::vector<MessageCall>& Messages() const { return m_messages; }
     const std::vector<DialogCall>& Dialogs() const { return m_dialogs; }
@@ -85,6 +96,9 @@ public:
     Answer MessageBox(QWidget*, const QString& text, const QString& title, Buttons buttons,
                       Answer defaultButton, Icon icon) override {
         m_messages.push_back({text, title, buttons, defaultButton, icon});
+        if (OnMessage) {
+            OnMessage(m_messages.back());
+        }
         if (buttons == Buttons::Ok) {
             return Answer::Ok;
         }
@@ -100,7 +114,7 @@ public:
     void Beep() override { ++m_beeps; }
 
 private:
-    enum class Choice { Cancel, File, Color, Font };
+    enum class Choice { Cancel, File, TypedFile, Color, Font };
     struct Step {
         Choice choice;
         QString text{};
@@ -117,10 +131,10 @@ private:
         }
         const Step step = m_dialogAnswers.front();
         m_dialogAnswers.pop_front();
-        const bool fits =
-            (step.choice == Choice::File && (kind == Kind::Open || kind == Kind::Save)) ||
-            (step.choice == Choice::Color && kind == Kind::Color) ||
-            (step.choice == Choice::Font && kind == Kind::Font);
+        const bool fits = ((step.choice == Choice::File || step.choice == Choice::TypedFile) &&
+                           (kind == Kind::Open || kind == Kind::Save)) ||
+                          (step.choice == Choice::Color && kind == Kind::Color) ||
+                          (step.choice == Choice::Font && kind == Kind::Font);
         if (step.choice == Choice::Cancel) {
             return false;
         }
@@ -131,8 +145,10 @@ private:
         }
         switch (step.choice) {
         case Choice::File:
-            dialog.FileName = CommonDialog::WithDefaultExt(step.text, dialog.DefaultExt);
+            dialog.FileName = step.text;
             break;
+        case Choice::TypedFile:
+            return Type(kind, step.text, dialog);
         case Choice::Color:
             dialog.Color = step.color;
             break;
@@ -144,6 +160,26 @@ private:
         case Choice::Cancel:
             break;
         }
+        return true;
+    }
+
+    bool Type(Kind kind, const QString& fileName, CommonDialog& dialog) {
+        FileDialog fileDialog(
+            dialog, kind == Kind::Open ? FileDialog::Mode::Open : FileDialog::Mode::Save, *this);
+        auto* name = fileDialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            m_unexpected << QStringLiteral("the file dialog has no name box");
+            return false;
+        }
+        // As the user goes to the folder and types the name there.
+        const QFileInfo typed(fileName);
+        fileDialog.setDirectory(typed.absolutePath());
+        name->setText(typed.fileName());
+        fileDialog.accept();
+        if (fileDialog.result() != QDialog::Accepted) {
+            return false;
+        }
+        fileDialog.ReadBack(dialog);
         return true;
     }
 

@@ -134,6 +134,7 @@ private slots:
     void mouseButtons();
     void identification_data();
     void identification();
+    void refusedCharactersToldOnce();
     void loadedNameKeepsItsBytes();
 
 private:
@@ -512,11 +513,47 @@ void tst_StartupOptionsEditor::identification() {
     QCOMPARE(edit->text(), shown);
     QCOMPARE(m_w->g.IsDirty, true);
     const auto& messages = m_w->Dialogs().Messages();
+    // Nothing modal while the user edits: the message would take the keys typed after it.
+    QCOMPARE(messages.size(), 0u);
+    QCOMPARE(m_w->Dialogs().Beeps(), refused.isEmpty() ? 0 : 1);
+
+    StartupWindow::Leave(edit);
     QCOMPARE(messages.size(), refused.isEmpty() ? 0u : 1u);
     if (!refused.isEmpty()) {
+        QCOMPARE(messages[0].title, QStringLiteral("Input error"));
         QVERIFY2(messages[0].text.contains(refused), qPrintable(messages[0].text));
         QCOMPARE(messages[0].text.count(refused), 1);
     }
+}
+
+// Typed key by key, the refused characters are dropped as they come, the keys after them all
+// arrive, and one message after the edit names them all.
+void tst_StartupOptionsEditor::refusedCharactersToldOnce() {
+    m_w->Start();
+    m_w->Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_w->Window()));
+    QLineEdit* name = m_w->Control("txtUName");
+    name->setFocus(Qt::TabFocusReason);
+
+    for (const QChar c : QStringLiteral("Łódź €uro")) {
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    name->insert(QStringLiteral("Ωx")); // a paste in the same edit
+
+    QCOMPARE(name->text(), QStringLiteral("ód €urox"));
+    QCOMPARE(QByteArray::fromStdString(m_w->g.UserName), QByteArray("\xF3"
+                                                                    "d \x80urox"));
+    QCOMPARE(m_w->Dialogs().Messages().size(), 0u);
+    QCOMPARE(m_w->Dialogs().Beeps(), 1);
+
+    m_w->Control("txtCompany")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_w->Dialogs().Messages().size(), 1u);
+    QVERIFY2(m_w->Dialogs().Messages()[0].text.contains(QStringLiteral("\"ŁźΩ\"")),
+             qPrintable(m_w->Dialogs().Messages()[0].text));
+    // Told once: leaving again says nothing more.
+    name->setFocus(Qt::TabFocusReason);
+    m_w->Control("txtCompany")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_w->Dialogs().Messages().size(), 1u);
 }
 
 void tst_StartupOptionsEditor::loadedNameKeepsItsBytes() {

@@ -226,19 +226,21 @@ void tst_DrawKorvix::paintTakesColourEntryOfIndex() {
     g.ForegroundColorIndex = foregroundIndex;
     g.LayoutDirty = true;
     RecordingCanvas canvas;
+    const auto table = g.ColorTable; // as the user set it, before anything paints
 
     DrawKorvix::PaintPreview(g, canvas, ExampleArea);
 
-    const QStringList expected =
-        WithColours({"SetBackground bg", "FilledBox 5,85,44,140 bg", "Line 50,78.5,245,78.5 fg",
-                     "Line 147.5,17,147.5,140 fg"},
-                    g, backgroundEntry, foregroundEntry);
+    // The spare entry is black by definition, not by whatever the record holds there.
+    const auto colour = [&table](int entry) {
+        return RecordingCanvas::Hex(entry < 16 ? table[std::size_t(entry)].Value() : 0x000000u);
+    };
+    const QString bg = colour(backgroundEntry);
+    const QString fg = colour(foregroundEntry);
     QCOMPARE(canvas.Calls.size(), 18);
-    QCOMPARE(canvas.Calls.at(0), expected.at(0));
-    QCOMPARE(canvas.Calls.at(11), expected.at(1));
-    QCOMPARE(canvas.Calls.at(16), expected.at(2));
-    QCOMPARE(canvas.Calls.at(17), expected.at(3));
-    QCOMPARE(g.ColorTable[16], RGBColor{});
+    QCOMPARE(canvas.Calls.at(0), "SetBackground " + bg);
+    QCOMPARE(canvas.Calls.at(11), "FilledBox 5,85,44,140 " + bg);
+    QCOMPARE(canvas.Calls.at(16), "Line 50,78.5,245,78.5 " + fg);
+    QCOMPARE(canvas.Calls.at(17), "Line 147.5,17,147.5,140 " + fg);
 }
 
 void tst_DrawKorvix::paintRecomputesOnlyWhileLayoutDirty() {

@@ -107,8 +107,11 @@ private slots:
     void fontDialog_data();
     void fontDialog();
     void fontDialogCancelled();
+    void fontNameOutsideTheCodePageRefused();
     void hoverNamesRegionAndFrameClearsIt_data();
     void hoverNamesRegionAndFrameClearsIt();
+    void hoverOnTheBorderKeepsTheText_data();
+    void hoverOnTheBorderKeepsTheText();
 
 private:
     std::unique_ptr<UiTabHarness> m_h;
@@ -456,6 +459,32 @@ void tst_UiTabEditor::fontDialogCancelled() {
     QCOMPARE(h.g.IsDirty, false);
 }
 
+// The file holds Windows-1252 text: a family it cannot name is refused as a typed name is, and
+// nothing of the font changes.
+void tst_UiTabEditor::fontNameOutsideTheCodePageRefused() {
+    UiTabHarness& h = *m_h;
+    h.g.FontName = "Arial";
+    h.g.FontSizeValue = 10;
+    h.g.FontWeightValue = 3;
+    auto& label = *h.window.Control<QLabel>(QStringLiteral("lblMenu"));
+    const QFont fontBefore = label.font();
+    h.dialogs.ChooseFont(QStringLiteral("Noto Sans CJK 日本"), 12, true);
+
+    QTest::mouseClick(h.window.Control(QStringLiteral("btnFonts")), Qt::LeftButton);
+
+    QCOMPARE(h.dialogs.Messages().size(), std::size_t(1));
+    const auto& message = h.dialogs.Messages().front();
+    QCOMPARE(message.title, QStringLiteral("Input error"));
+    QVERIFY2(message.text.contains(QStringLiteral("\"日本\"")), qPrintable(message.text));
+    QCOMPARE(h.dialogs.Beeps(), 1);
+    QCOMPARE(label.font(), fontBefore);
+    QCOMPARE(h.g.FontName, std::string("Arial"));
+    QCOMPARE(h.g.FontSizeValue, 10.0);
+    QCOMPARE(h.g.FontWeightValue, 3.0f);
+    QVERIFY(!h.g.FontNameSet && !h.g.FontSizeSet && !h.g.FontWeightSet);
+    QCOMPARE(h.g.IsDirty, false);
+}
+
 void tst_UiTabEditor::hoverNamesRegionAndFrameClearsIt_data() {
     QTest::addColumn<bool>("onRight");
     QTest::addColumn<QPointF>("at");
@@ -493,6 +522,37 @@ void tst_UiTabEditor::hoverNamesRegionAndFrameClearsIt() {
     QVERIFY(frame.rect().contains(outside));
     MoveMouse(frame, outside);
     QCOMPARE(h.window.StatusText(), QString());
+}
+
+void tst_UiTabEditor::hoverOnTheBorderKeepsTheText_data() {
+    QTest::addColumn<QPoint>("at"); // in the picture box, border included
+    QTest::newRow("top-left corner") << QPoint(0, 0);
+    QTest::newRow("inner edge of the top border") << QPoint(60, 1);
+    QTest::newRow("right border") << QPoint(-1, 40);   // from the right
+    QTest::newRow("bottom border") << QPoint(100, -2); // from the bottom
+}
+
+// The 2-pixel border belongs to neither the picture nor the frame: moving over it names nothing
+// and clears nothing.
+void tst_UiTabEditor::hoverOnTheBorderKeepsTheText() {
+    QFETCH(QPoint, at);
+    UiTabHarness& h = *m_h;
+    PictureBox& preview = h.Pic("picKorvixWindow");
+    QCOMPARE(preview.DrawingArea().topLeft(), QPoint(2, 2));
+    QPoint point = at;
+    if (point.x() < 0) {
+        point.setX(preview.width() + point.x());
+    }
+    if (point.y() < 0) {
+        point.setY(preview.height() + point.y());
+    }
+    QVERIFY(!preview.DrawingArea().contains(point));
+    const QString editing = QStringLiteral("Editing C:\\Halverd.ini");
+    h.window.SetStatusText(editing);
+
+    MoveMouse(preview, QPointF(point));
+
+    QCOMPARE(h.window.StatusText(), editing);
 }
 
 QTEST_MAIN(tst_UiTabEditor)

@@ -1,0 +1,411 @@
+#include "ColorTableEditor.h"
+#include "PictureBox.h"
+#include "StartupOptionsEditor.h"
+#include "UiTabEditor.h"
+#include "UpDown.h"
+#include "WindowHarness.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace korvix;
+
+namespace {
+
+using Answer = DialogService::Answer;
+
+// The whole window as main() builds it, over the sample file in the host's user folder (or the
+// given file), shown and active.
+struct Session {
+    explicit Session(const std::string& ini = WindowHarness::SampleIni()) : h("v15") {
+        if (!ini.empty()) {
+            WindowHarness::Write(Current(), ini);
+        }
+        frmMain& w = h.Window();
+        new UiTabEditor(&w);
+        new ColorTableEditor(&w);
+        new StartupOptionsEditor(&w);
+        w.RunLoadStep();
+        w.show();
+        w.activateWindow();
+        ok = QTest::qWaitForWindowActive(&w);
+    }
+    QString Current() const { return h.UserDir() + "/Halverd.ini"; }
+    QString Copy() const { return h.UserDir() + "/copy.ini"; }
+    frmMain& W() { return h.Window(); }
+    QLineEdit* Box(const QString& name) { return W().Control<QLineEdit>(name); }
+    void ClickTab(int index) {
+        QTabBar* bar = W().TabStrip1()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    }
+
+    // Puts the focus into the box the way the user does, on its page; a colour box needs an
+    // entry selected first (entry 3).
+    void Enter(QLineEdit* box) {
+        const bool colour = box->objectName().size() <= QStringLiteral("txtGreen").size();
+        W().TabStrip1()->setCurrentIndex(colour ? 1 : 2);
+        if (colour) {
+            QTest::mouseClick(W().picArray(3), Qt::LeftButton);
+        }
+        QTest::mouseClick(box, Qt::LeftButton);
+    }
+    void Type(QLineEdit* box, const QString& text) {
+        Enter(box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    }
+
+    // Runs a command as the user gives it.
+    void Command(const QString& command) {
+        if (command == QLatin1String("Save")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        } else if (command == QLatin1String("Save As")) {
+            W().FileMenu(3)->trigger();
+        } else if (command == QLatin1String("Open")) {
+            W().FileMenu(1)->trigger();
+        } else if (command == QLatin1String("Exit")) {
+            W().FileMenu(5)->trigger();
+        } else if (command == QLatin1String("close box")) {
+            W().close();
+        } else {
+            ClickTab(0);
+        }
+    }
+
+    WindowHarness h;
+    bool ok = false;
+};
+
+const char* const kCommands[] = {"Save", "Save As", "Open", "Exit", "close box", "tab"};
+
+// The value a box edits, as the record holds it.
+int Field(const Globals& g, const QString& box) {
+    const std::pair<const char*, std::function<int()>> fields[] = {
+        {"txtMaxElements", [&g] { return int(g.MaxElements); }},
+        {"txtMaxSteps", [&g] { return int(g.MaxSteps); }},
+        {"txtTimeMemory", [&g] { return int(g.TimeMemoryValue); }},
+        {"txtArtificialMemoryLimit", [&g] { return int(g.MemoryLimitValue); }},
+        {"txtRed", [&g] { return int(g.ColorTable[3].Red); }},
+        {"txtGreen", [&g] { return int(g.ColorTable[3].Green); }},
+        {"txtBlue", [&g] { return int(g.ColorTable[3].Blue); }},
+    };
+    for (const auto& [name, read] : fields) {
+        if (box == QLatin1String(name)) {
+            return read();
+        }
+    }
+    return -1;
+}
+
+bool Confirmed(const QString& box) {
+    return box == QLatin1String("txtTimeMemory") ||
+           box == QLatin1String("txtArtificialMemoryLimit");
+}
+
+// The pixels a line edit gives its text: its contents less its text margins and the two pixels
+// QLineEdit keeps clear at either side.
+int TextRoom(const QLineEdit& box) {
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+    const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
+    return contents.width() - box.textMargins().left() - box.textMargins().right() - 4;
+}
+
+} // namespace
+
+class tst_WindowCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void typedThenCommand_data();
+    void typedThenCommand();
+    void refusedValueStopsTheCommand_data();
+    void refusedValueStopsTheCommand();
+    void questionAsksBeforeThePageChanges();
+    void upDownsStartFromTheOpeningValues();
+    void longValuesLoadWhole();
+    void widestValuesFit_data();
+    void widestValuesFit();
+};
+
+void tst_WindowCommands::typedThenCommand_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line"); // what the file must then hold
+    QTest::addColumn<QString>("command");
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* line;
+    } boxes[] = {
+        {"txtMaxElements", "25000", "Elements=25000"},
+        {"txtMaxSteps", "700", "Numsteps=700"},
+        {"txtTimeMemory", "42", "TimeMemory=42"},
+        {"txtArtificialMemoryLimit", "43", "ArtificialMemoryLimit=43"},
+        {"txtRed", "200", "3Color=200 6 9"},
+        {"txtGreen", "201", "3Color=3 201 9"},
+        {"txtBlue", "202", "3Color=3 6 202"},
+    };
+    for (const auto& b : boxes) {
+        for (const char* command : kCommands) {
+            QTest::addRow("%s, %s", b.box, command) << b.box << b.typed << b.line << command;
+        }
+    }
+}
+
+// A menu command, a shortcut, the close box or a tab leaves the focus in the box, yet what was
+// typed there must reach the command.
+void tst_WindowCommands::typedThenCommand() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    QFETCH(QString, command);
+    Session s;
+    QVERIFY(s.ok);
+    QLineEdit* edit = s.Box(box);
+    s.Type(edit, typed);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    s.h.dialogs.Clear();
+    if (Confirmed(box)) {
+        s.h.dialogs.AnswerMessage(Answer::Yes); // "Modify ..."
+    }
+    QString file = s.Current();
+    if (command == QLatin1String("Save As")) {
+        s.h.dialogs.ChooseFile(s.Copy());
+        file = s.Copy();
+    } else if (command == QLatin1String("Open")) {
+        s.h.dialogs.AnswerMessage(Answer::Yes); // save the changes
+        s.h.dialogs.CancelDialog();
+    } else if (command == QLatin1String("Exit") || command == QLatin1String("close box")) {
+        s.h.dialogs.AnswerMessage(Answer::Yes);
+    }
+    QSignalSpy exits(&s.W(), &frmMain::exitRequested);
+
+    s.Command(command);
+
+    QCOMPARE(Field(s.h.g, box), typed.toInt());
+    if (command == QLatin1String("tab")) {
+        QCOMPARE(s.h.g.CurrentTab, 1);
+    } else {
+        const std::string written = WindowHarness::Read(file);
+        QVERIFY2(written.find(line.toStdString() + "\r\n") != std::string::npos, written.c_str());
+    }
+    QCOMPARE(exits.count(), command == QLatin1String("Exit") ? 1 : 0);
+    QCOMPARE(s.W().isVisible(), command != QLatin1String("close box"));
+    QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
+}
+
+void tst_WindowCommands::refusedValueStopsTheCommand_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("title"); // of the one message, or none
+    QTest::addColumn<QString>("shown"); // what the box holds afterwards
+    QTest::addColumn<QString>("command");
+    const struct {
+        const char* name;
+        const char* box;
+        const char* typed;
+        const char* title;
+        const char* shown;
+    } refusals[] = {
+        {"elements empty", "txtMaxElements", "", "Input error", ""},
+        {"steps too large", "txtMaxSteps", "9999999999", "Input error", "9999999999"},
+        {"time memory not confirmed", "txtTimeMemory", "42", "Modify Time Memory", "5"},
+        {"memory limit not confirmed", "txtArtificialMemoryLimit", "43",
+         "Modify Artificial Memory Limit", "6"},
+        {"red out of range", "txtRed", "300", "", "3"},
+    };
+    for (const auto& r : refusals) {
+        for (const char* command : kCommands) {
+            QTest::addRow("%s, %s", r.name, command)
+                << r.box << r.typed << r.title << r.shown << command;
+        }
+    }
+}
+
+// A value the box refuses, or a change the user does not confirm, stops the command; the focus
+// stays in the box so the user can mend it.
+void tst_WindowCommands::refusedValueStopsTheCommand() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QFETCH(QString, command);
+    Session s;
+    QVERIFY(s.ok);
+    QLineEdit* edit = s.Box(box);
+    s.Type(edit, typed);
+    const int stored = Field(s.h.g, box);
+    const std::string before = WindowHarness::Read(s.Current());
+    const int tab = s.W().TabStrip1()->currentIndex();
+    s.h.dialogs.Clear();
+    if (Confirmed(box)) {
+        s.h.dialogs.AnswerMessage(Answer::No);
+    }
+    QSignalSpy exits(&s.W(), &frmMain::exitRequested);
+
+    s.Command(command);
+
+    QStringList titles;
+    for (const auto& message : s.h.dialogs.Messages()) {
+        titles << message.title;
+    }
+    QCOMPARE(titles, title.isEmpty() ? QStringList() : QStringList{title});
+    QVERIFY(s.h.dialogs.Dialogs().empty());
+    QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
+    QCOMPARE(Field(s.h.g, box), stored);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(WindowHarness::Read(s.Current()), before);
+    QCOMPARE(exits.count(), 0);
+    QVERIFY(s.W().isVisible());
+    QCOMPARE(s.W().TabStrip1()->currentIndex(), tab);
+    QCOMPARE(s.h.g.CurrentTab, tab + 1);
+    QVERIFY(s.W().frmTabStrip(tab)->isVisible());
+}
+
+// A tab switch that makes a box ask its question shows no page over another while it asks, and
+// asks once.
+void tst_WindowCommands::questionAsksBeforeThePageChanges() {
+    Session s;
+    QVERIFY(s.ok);
+    s.Type(s.Box(QStringLiteral("txtTimeMemory")), QStringLiteral("7"));
+    s.h.dialogs.Clear();
+    QStringList visibleWhileAsking;
+    int tabWhileAsking = -1;
+    s.h.dialogs.OnMessage = [&](const ScriptedDialogService::MessageCall&) {
+        tabWhileAsking = s.W().TabStrip1()->currentIndex();
+        for (int i = 0; i < 3; ++i) {
+            if (s.W().frmTabStrip(i)->isVisible()) {
+                visibleWhileAsking << s.W().frmTabStrip(i)->objectName();
+            }
+        }
+    };
+    s.h.dialogs.AnswerMessage(Answer::Yes);
+
+    s.ClickTab(1);
+
+    QCOMPARE(visibleWhileAsking, QStringList{QStringLiteral("frmTabStrip(2)")});
+    QCOMPARE(tabWhileAsking, 2);
+    QCOMPARE(s.W().TabStrip1()->currentIndex(), 1);
+    QCOMPARE(s.h.dialogs.Messages().size(), std::size_t(1));
+    QCOMPARE(s.h.g.TimeMemoryValue, 7);
+    QVERIFY(s.W().frmTabStrip(1)->isVisible());
+    QVERIFY(!s.W().frmTabStrip(2)->isVisible());
+    QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
+}
+
+// Before any file is loaded the boxes are empty; the up-downs then start from 10000 and 9999.
+void tst_WindowCommands::upDownsStartFromTheOpeningValues() {
+    Session s("");
+    QVERIFY(s.ok);
+    s.W().TabStrip1()->setCurrentIndex(2);
+    QCOMPARE(s.Box(QStringLiteral("txtMaxElements"))->text(), QString());
+    QCOMPARE(s.Box(QStringLiteral("txtMaxSteps"))->text(), QString());
+
+    QTest::mouseClick(s.W().Control<UpDown>(QStringLiteral("updwnMaxElements"))->UpButton(),
+                      Qt::LeftButton);
+    QTest::mouseClick(s.W().Control<UpDown>(QStringLiteral("updwnMaxSteps"))->DownButton(),
+                      Qt::LeftButton);
+
+    QCOMPARE(s.Box(QStringLiteral("txtMaxElements"))->text(), QStringLiteral("11000"));
+    QCOMPARE(s.Box(QStringLiteral("txtMaxSteps"))->text(), QStringLiteral("9899"));
+    QCOMPARE(s.h.g.MaxElements, 11000);
+    QCOMPARE(s.h.g.MaxSteps, 9899);
+}
+
+// A load never changes a value: not by the text boxes' default length, nor by the limit that
+// holds for typing.
+void tst_WindowCommands::longValuesLoadWhole() {
+    const std::string name(40000, 'n');
+    const std::string company = std::string(32767, 'c') + "Ltd";
+    std::string ini = WindowHarness::SampleIni();
+    ini.replace(ini.find("username=J\xFCrgen"), 15, "username=" + name);
+    ini.replace(ini.find("company=Acme"), 12, "company=" + company);
+    ini.replace(ini.find("Elements=12000"), 14, "Elements=2147483647");
+    Session s(ini);
+    QVERIFY(s.ok);
+    QCOMPARE(s.Box(QStringLiteral("txtUName"))->text().size(), 40000);
+    QCOMPARE(s.h.g.UserName, name);
+    QCOMPARE(s.h.g.CompanyName, company);
+    QCOMPARE(s.Box(QStringLiteral("txtMaxElements"))->text(), QStringLiteral("2147483647"));
+
+    s.W().FileMenu(2)->trigger();
+
+    const std::string written = WindowHarness::Read(s.Current());
+    QVERIFY(written.find("username=" + name + "\r\n") != std::string::npos);
+    QVERIFY(written.find("company=" + company + "\r\n") != std::string::npos);
+    QVERIFY(written.find("Elements=2147483647\r\n") != std::string::npos);
+
+    // Typing still stops at ten characters.
+    QLineEdit* steps = s.Box(QStringLiteral("txtMaxSteps"));
+    s.Type(steps, QStringLiteral("123456789012"));
+    QCOMPARE(steps->text(), QStringLiteral("1234567890"));
+}
+
+void tst_WindowCommands::widestValuesFit_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    const std::pair<const char*, const char*> rows[] = {
+        {"txtMaxElements", "999000000"},  // the up-down's largest
+        {"txtMaxElements", "9999999999"}, // ten digits typed
+        {"txtMaxElements", "2147483647"}, // a load keeps any number it can read
+        {"txtMaxSteps", "9999"},
+        {"txtMaxSteps", "10001"},
+        {"txtMaxSteps", "9999999999"},
+        {"txtMaxSteps", "2147483647"},
+        {"txtTimeMemory", "2147483647"},
+        {"txtArtificialMemoryLimit", "2147483647"},
+        {"txtRed", "255"},
+        {"txtGreen", "255"},
+        {"txtBlue", "255"},
+    };
+    for (const auto& [box, value] : rows) {
+        QTest::addRow("%s %s", box, value) << box << value;
+    }
+}
+
+// The boxes keep the host's narrow sizes; every value they can hold shows whole, at 96 dpi and
+// at a scale of 2 (the same test runs with QT_SCALE_FACTOR=2).
+void tst_WindowCommands::widestValuesFit() {
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    Session s;
+    QVERIFY(s.ok);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        QCOMPARE(s.W().devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
+    QLineEdit* edit = s.Box(box);
+    s.W().TabStrip1()->setCurrentIndex(edit->objectName().size() <= 8 ? 1 : 2);
+    edit->setText(value);
+
+    const QFontMetrics metrics(edit->font());
+    const int needed = metrics.horizontalAdvance(value) + 1; // and the cursor
+    QVERIFY2(needed <= TextRoom(*edit),
+             qPrintable(QStringLiteral("%1 pixels for %2 in %3 (font %4)")
+                            .arg(needed)
+                            .arg(TextRoom(*edit))
+                            .arg(value, edit->font().toString())));
+    QVERIFY(metrics.height() <= edit->height());
+    // A value that fits as it is keeps the window's font.
+    const QFontMetrics window(s.W().font());
+    if (window.horizontalAdvance(value) + 1 <= TextRoom(*edit)) {
+        QCOMPARE(edit->font(), edit->parentWidget()->font());
+    }
+}
+
+QTEST_MAIN(tst_WindowCommands)
+#include "tst_WindowCommands.moc"
