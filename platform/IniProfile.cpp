@@ -347,13 +347,18 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             const auto bytes = ReadFileWithStamp(*native, error);
             return bytes && bytes->stamp == entry->stamp && HashOf(bytes->bytes) == entry->hash;
         };
+        // Checked once before the new copy is written, and again just before it takes the
+        // file's place, which leaves the host the shortest window to slip a change in.
         if (!stillMerged()) {
             m_owner.m_cache.erase(*native);
             continue;
         }
-
-        AtomicWriteResult result =
-            WriteFileAtomically(*native, entry->document.Pieces(), m_owner.m_faults);
+        AtomicWriteResult result = WriteFileAtomically(*native, entry->document.Pieces(),
+                                                       m_owner.m_faults, stillMerged);
+        if (result.stale) {
+            m_owner.m_cache.erase(*native);
+            continue;
+        }
         const auto writtenStamp = result.ok ? StampOf(*native) : std::nullopt;
         if (!writtenStamp) {
             m_owner.m_cache.erase(*native);
