@@ -279,6 +279,25 @@ TEST_F(IniProfileTest, RefusedWriteFailsTheWholeTransaction) {
     EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
 }
 
+// The profile functions take a UTF-16 file as text: our reads and writes do too.
+TEST_F(IniProfileTest, Utf16FileIsReadAndWrittenAsText) {
+    const std::string path = PathOf("host.ini");
+    const auto utf16le = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (const char c : ascii) {
+            out.append({c, '\0'});
+        }
+        return out;
+    };
+    WriteAll(path, utf16le("[Defaults]\r\nusername=Ann\r\nElements=250\r\n"));
+    EXPECT_EQ(m_profile.GetString("Defaults", "username", "none", 255, path), "Ann");
+    EXPECT_EQ(m_profile.GetInt("Defaults", "Elements", -1, path), 250);
+    ASSERT_TRUE(m_profile.WriteString("Defaults", "username", "Bob", path));
+    ASSERT_TRUE(m_profile.WriteString("Gui", "Black", "1 2 3", path));
+    EXPECT_EQ(ReadAll(path), utf16le("[Defaults]\r\nusername=Bob\r\nElements=250\r\n"
+                                     "[Gui]\r\nBlack=1 2 3\r\n"));
+}
+
 // The host rewrites the file while we read it: the read that saw the change is not used.
 TEST_F(IniProfileTest, ReadDuringARewriteIsReadAgain) {
     const std::string path = PathOf("host.ini");
