@@ -7,6 +7,12 @@
 #include <functional>
 #include <thread>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace korvix {
 
 namespace {
@@ -59,7 +65,44 @@ std::size_t HashOf(std::string_view bytes) {
 // a load of it would read defaults for the keys it lacks, and a save would write them back.
 constexpr int kReadAttempts = 5;
 // How often a save merges again because the file changed under it before giving up.
-constexpr int kMergeAttempts = 8;
+constexpr int kMergeAttempts = 20;
+
+#ifndef _WIN32
+// The file a save merged, held open across the rename: a host that opened it just before the
+// rename writes into it after, where the new file would lose its write.
+struct MergedFile {
+    int fd = -1;
+    MergedFile() = default;
+    MergedFile(const MergedFile&) = delete;
+    MergedFile& operator=(const MergedFile&) = delete;
+    ~MergedFile() { Reset(); }
+    void Reset(int to = -1) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fd = to;
+    }
+};
+
+std::optional<std::string> ReadOpenFile(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, std::size_t(n));
+        at += n;
+    }
+}
+#endif
 
 std::string Seconds(std::chrono::milliseconds wait) {
     const auto ms = wait.count();
@@ -270,15 +313,31 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         bases = &it->second;
     }
 
+#ifndef _WIN32
+    MergedFile merged;
+    // What a host wrote into the file we had just replaced, with the stamp and hash of what we
+    // had written in its place: merged again, over our own file if it is still there.
+    std::optional<std::pair<std::string, CacheEntry>> late;
+#endif
     for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
         // The file as it is on disk now: the cached copy only when the disk surely still has
         // that version. The writes go straight into it; should the replace fail, the entry is
         // dropped and the next read takes the file from disk again.
         CacheEntry* entry = nullptr;
+        std::unique_ptr<CacheEntry> lateEntry;
+#ifndef _WIN32
+        if (late) {
+            lateEntry = std::make_unique<CacheEntry>(std::move(late->second));
+            lateEntry->document = IniDocument(std::move(late->first));
+            late.reset();
+        }
+#endif
         const auto stamp = StampOf(*native);
-        if (const auto cached = m_owner.m_cache.find(*native);
-            stamp && cached != m_owner.m_cache.end() && cached->second->stamp == *stamp &&
-            cached->second->StampIsConclusive()) {
+        if (lateEntry) {
+            entry = lateEntry.get();
+        } else if (const auto cached = m_owner.m_cache.find(*native);
+                   stamp && cached != m_owner.m_cache.end() && cached->second->stamp == *stamp &&
+                   cached->second->StampIsConclusive()) {
             entry = cached->second.get();
         } else {
             std::error_code error;
@@ -324,7 +383,7 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
                 }
             }
         };
-        if (!entry->document.Changed()) {
+        if (!lateEntry && !entry->document.Changed()) {
             rememberWritten();
             RemoveStaleTempFiles(*native); // a save with nothing to write still tidies up
             return {};
@@ -333,6 +392,21 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         // Still the file that was merged: same stamp, and where the stamp's grain could hide a
         // rewrite, the same bytes.
         const auto stillMerged = [&]() {
+#ifndef _WIN32
+            merged.Reset(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+            if (created) {
+                return merged.fd < 0 && errno == ENOENT;
+            }
+            const auto now = merged.fd >= 0 ? StampOfOpenFile(merged.fd) : std::nullopt;
+            if (!now || !(*now == entry->stamp)) {
+                return false;
+            }
+            if (entry->StampIsConclusive()) {
+                return true;
+            }
+            const auto bytes = ReadOpenFile(merged.fd);
+            return bytes && HashOf(*bytes) == entry->hash;
+#else
             const auto now = StampOf(*native);
             if (created) {
                 return !now.has_value();
@@ -346,6 +420,7 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             std::error_code error;
             const auto bytes = ReadFileWithStamp(*native, error);
             return bytes && bytes->stamp == entry->stamp && HashOf(bytes->bytes) == entry->hash;
+#endif
         };
         // Checked once before the new copy is written, and again just before it takes the
         // file's place, which leaves the host the shortest window to slip a change in.
@@ -353,8 +428,8 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             m_owner.m_cache.erase(*native);
             continue;
         }
-        AtomicWriteResult result = WriteFileAtomically(*native, entry->document.Pieces(),
-                                                       m_owner.m_faults, stillMerged);
+        AtomicWriteResult result =
+            WriteFileAtomically(*native, entry->document.Pieces(), m_owner.m_faults, stillMerged);
         if (result.stale) {
             m_owner.m_cache.erase(*native);
             continue;
@@ -364,6 +439,24 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             m_owner.m_cache.erase(*native);
             return result;
         }
+#ifndef _WIN32
+        if (merged.fd >= 0) {
+            // (An in-place write changed that very file itself: nothing can have landed beside.)
+            if (const auto now = StampOfOpenFile(merged.fd);
+                now && now->fileId != writtenStamp->fileId && !(*now == entry->stamp)) {
+                if (auto bytes = ReadOpenFile(merged.fd)) {
+                    CacheEntry ours;
+                    ours.stamp = *writtenStamp;
+                    ours.hash = HashOf(entry->document.Bytes());
+                    ours.readAtNs = NowNs();
+                    late.emplace(std::move(*bytes), std::move(ours));
+                    m_owner.m_cache.erase(*native);
+                    continue;
+                }
+            }
+            merged.Reset();
+        }
+#endif
         rememberWritten();
         // What was written is the new base: a later write back to the first value must still
         // land.
