@@ -84,6 +84,13 @@ AtomicWriteResult Failure(const std::string& what, const std::string& why) {
     return AtomicWriteResult{false, what + ": " + why};
 }
 
+// The commit guard said no: nothing was written.
+AtomicWriteResult Stale(const std::string& target) {
+    AtomicWriteResult result{false, target + " changed on disk while it was being saved"};
+    result.stale = true;
+    return result;
+}
+
 int Injected(const AtomicFaultHook& fault, AtomicStep step) {
     return fault ? fault(step) : 0;
 }
@@ -275,7 +282,7 @@ std::optional<FileStamp> StampOfOpenFile(int fd) {
 
 static AtomicWriteResult ReplaceAtomically(const std::string& nativePath,
                                            const std::vector<std::string_view>& pieces,
-                                           const AtomicFaultHook& fault,
+                                           const AtomicFaultHook& fault, const CommitGuard& guard,
                                            const std::string& likePath) {
     const std::string target = FinalTarget(nativePath);
     const std::string folder = FolderOf(target);
@@ -336,6 +343,11 @@ static AtomicWriteResult ReplaceAtomically(const std::string& nativePath,
     }
     if (error != 0) {
         return abandon("Cannot flush the new contents of " + target + " to disk", error);
+    }
+
+    if (guard && !guard()) {
+        abandon(std::string(), 0);
+        return Stale(target);
     }
 
     // Renamed while still open, so that the lock guards the temporary name until it is gone.
@@ -518,7 +530,8 @@ std::optional<FileStamp> StampOf(const std::string& nativePath) {
 // The replace keeps the target's own attributes; a new file takes the folder's defaults.
 static AtomicWriteResult ReplaceAtomically(const std::string& nativePath,
                                            const std::vector<std::string_view>& pieces,
-                                           const AtomicFaultHook& fault, const std::string&) {
+                                           const AtomicFaultHook& fault, const CommitGuard& guard,
+                                           const std::string&) {
     const std::string target = FinalTarget(nativePath);
     const std::string folder = FolderOf(target);
     const DWORD attributes = ::GetFileAttributesA(target.c_str());
@@ -575,6 +588,11 @@ static AtomicWriteResult ReplaceAtomically(const std::string& nativePath,
     ::CloseHandle(h);
     h = INVALID_HANDLE_VALUE;
 
+    if (guard && !guard()) {
+        abandon(std::string(), std::string());
+        return Stale(target);
+    }
+
     injected = Injected(fault, AtomicStep::Rename);
     if (injected != 0) {
         return abandon("Cannot replace " + target, ErrnoText(injected));
@@ -627,18 +645,18 @@ void RemoveStaleTempFiles(const std::string& nativePath) {
 
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
                                       const std::vector<std::string_view>& pieces,
-                                      const AtomicFaultHook& fault) {
-    return ReplaceAtomically(nativePath, pieces, fault, std::string());
+                                      const AtomicFaultHook& fault, const CommitGuard& guard) {
+    return ReplaceAtomically(nativePath, pieces, fault, guard, std::string());
 }
 
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
-                                      const AtomicFaultHook& fault) {
-    return ReplaceAtomically(nativePath, {bytes}, fault, std::string());
+                                      const AtomicFaultHook& fault, const CommitGuard& guard) {
+    return ReplaceAtomically(nativePath, {bytes}, fault, guard, std::string());
 }
 
 AtomicWriteResult WriteFileAtomicallyLike(const std::string& nativePath, const std::string& bytes,
                                           const std::string& likeNativePath) {
-    return ReplaceAtomically(nativePath, {bytes}, {}, likeNativePath);
+    return ReplaceAtomically(nativePath, {bytes}, {}, {}, likeNativePath);
 }
 
 } // namespace korvix

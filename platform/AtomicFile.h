@@ -15,9 +15,14 @@ enum class AtomicStep { CreateTemp, Write, Flush, Rename };
 // Returns an errno value to make that step fail, or 0 to let it run.
 using AtomicFaultHook = std::function<int(AtomicStep)>;
 
+// Called just before the new contents replace the old (the rename, or the in-place overwrite);
+// false stops the write and leaves the file untouched.
+using CommitGuard = std::function<bool()>;
+
 struct AtomicWriteResult {
     bool ok = true;
-    std::string error; // "why", for the user; empty on success
+    std::string error;  // "why", for the user; empty on success
+    bool stale = false; // the commit guard said no: nothing was written
 };
 
 // What tells one version of a file from another without reading it.
@@ -58,11 +63,13 @@ bool FinishInterruptedReplace(unsigned long replaceError, const std::string& tem
 // over the target. Keeps the file's permissions and writes through a symbolic link to its
 // target. On failure the target is untouched and the temporary file is gone.
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath, const std::string& bytes,
-                                      const AtomicFaultHook& fault = {});
+                                      const AtomicFaultHook& fault = {},
+                                      const CommitGuard& guard = {});
 // The same with the bytes given as consecutive pieces.
 AtomicWriteResult WriteFileAtomically(const std::string& nativePath,
                                       const std::vector<std::string_view>& pieces,
-                                      const AtomicFaultHook& fault = {});
+                                      const AtomicFaultHook& fault = {},
+                                      const CommitGuard& guard = {});
 // The same for a copy: the new version takes the permissions and user attributes of another file
 // (where the system keeps them per file) instead of its own.
 AtomicWriteResult WriteFileAtomicallyLike(const std::string& nativePath, const std::string& bytes,

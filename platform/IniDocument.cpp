@@ -1,5 +1,7 @@
 #include "IniDocument.h"
 
+#include "Windows1252.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -81,8 +83,61 @@ bool HasLineBreak(std::string_view s) {
 
 } // namespace
 
-IniDocument::IniDocument(std::string bytes) : m_bytes(std::move(bytes)) {
+IniDocument::IniDocument(std::string bytes) {
+    const std::string_view b(bytes);
+    // An odd number of bytes is no UTF-16 text; such a file is kept as bytes, as any other.
+    if ((b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) && b.size() % 2 == 0) {
+        Decode(std::move(bytes));
+    } else {
+        m_bytes = std::move(bytes);
+    }
     Parse();
+}
+
+// As the profile functions' ANSI side sees the text: a character the code page has becomes its
+// byte, any other "?" (a surrogate pair, and a stray surrogate, one "?" each).
+void IniDocument::Decode(std::string source) {
+    m_encoding = source[0] == '\xFF' ? Encoding::Utf16LE : Encoding::Utf16BE;
+    m_source = std::move(source);
+    const auto unit = [&](std::size_t at) -> char32_t {
+        const auto lo = static_cast<unsigned char>(m_source[at]);
+        const auto hi = static_cast<unsigned char>(m_source[at + 1]);
+        return m_encoding == Encoding::Utf16LE ? char32_t(lo | hi << 8) : char32_t(hi | lo << 8);
+    };
+    const std::size_t size = m_source.size();
+    m_bytes.reserve(size / 2);
+    m_sourceAt.reserve(size / 2 + 1);
+    std::size_t pos = 2;
+    while (pos + 1 < size) {
+        const char32_t c = unit(pos);
+        std::size_t length = 2;
+        if (c >= 0xD800 && c < 0xDC00 && pos + 3 < size && unit(pos + 2) >= 0xDC00 &&
+            unit(pos + 2) < 0xE000) {
+            length = 4;
+        }
+        const bool surrogate = c >= 0xD800 && c < 0xE000;
+        const auto byte = surrogate ? std::nullopt : Windows1252::FromUnicode(c);
+        m_sourceAt.push_back(pos);
+        m_bytes.push_back(byte ? static_cast<char>(*byte) : '?');
+        pos += length;
+    }
+    m_sourceAt.push_back(size);
+}
+
+std::string IniDocument::Encode(std::string_view ansi) const {
+    std::string out;
+    out.reserve(ansi.size() * 2);
+    for (const char byte : ansi) {
+        const char32_t c = Windows1252::ToUnicode(static_cast<unsigned char>(byte));
+        const char lo = static_cast<char>(c & 0xFF);
+        const char hi = static_cast<char>(c >> 8);
+        if (m_encoding == Encoding::Utf16LE) {
+            out.append({lo, hi});
+        } else {
+            out.append({hi, lo});
+        }
+    }
+    return out;
 }
 
 // Only lines whose first non-blank character is '[' can start a section, so the pass jumps from
@@ -347,7 +402,35 @@ IniDocument::Line IniDocument::InsertionLine(std::size_t section) const {
     return last;
 }
 
+// A UTF-16 file: the pieces that come from the file are its own bytes again, the new ones are
+// encoded.
 std::vector<std::string_view> IniDocument::Pieces() const {
+    std::vector<std::string_view> pieces = AnsiPieces();
+    if (m_encoding == Encoding::Ansi) {
+        return pieces;
+    }
+    m_encoded.clear();
+    std::vector<std::string_view> out;
+    out.reserve(pieces.size() + 1);
+    const std::string_view source(m_source);
+    out.push_back(source.substr(0, 2)); // the BOM
+    const char* const begin = m_bytes.data();
+    for (const std::string_view piece : pieces) {
+        if (piece.empty()) {
+            continue;
+        }
+        if (piece.data() >= begin && piece.data() + piece.size() <= begin + m_bytes.size()) {
+            const auto first = static_cast<std::size_t>(piece.data() - begin);
+            const std::size_t from = m_sourceAt[first];
+            out.push_back(source.substr(from, m_sourceAt[first + piece.size()] - from));
+        } else {
+            out.push_back(m_encoded.emplace_back(Encode(piece)));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string_view> IniDocument::AnsiPieces() const {
     const std::string_view bytes(m_bytes);
     std::vector<std::string_view> out;
     if (m_replaced.empty() && m_addedKeys.empty() && m_newSections.empty()) {
@@ -415,7 +498,7 @@ std::vector<std::string_view> IniDocument::Pieces() const {
 
 const std::string& IniDocument::Bytes() const {
     if (m_replaced.empty() && m_addedKeys.empty() && m_newSections.empty()) {
-        return m_bytes;
+        return m_encoding == Encoding::Ansi ? m_bytes : m_source;
     }
     if (!m_renderedValid) {
         const std::vector<std::string_view> pieces = Pieces();
@@ -434,7 +517,7 @@ const std::string& IniDocument::Bytes() const {
 }
 
 bool IniDocument::Changed() const {
-    const std::vector<std::string_view> pieces = Pieces();
+    const std::vector<std::string_view> pieces = AnsiPieces();
     std::size_t pos = 0;
     for (const std::string_view piece : pieces) {
         if (std::string_view(m_bytes).substr(pos, piece.size()) != piece) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ namespace korvix {
 //
 // Writes are kept beside the parsed bytes and merged only when the bytes are asked for, so that
 // many writes into a large file cost one pass over it, not one each.
+//
+// A file in UTF-16 (either byte order, with its BOM) is held as ANSI text for lookups and writes,
+// as the ANSI profile functions see it ("?" for a character the code page lacks), and written
+// back in UTF-16: each line no write touched keeps its original bytes, characters outside the
+// code page included.
 class IniDocument {
 public:
     IniDocument() = default;
@@ -41,9 +47,10 @@ public:
     // One matching pair of quotes taken off, as a profile read does.
     static std::string_view StripQuotes(std::string_view raw);
 
+    // The file's bytes, in its own encoding.
     const std::string& Bytes() const;
     // The same bytes as consecutive pieces that point into the document (valid until the next
-    // Set), so that a large file can be written out without first being copied whole.
+    // Set or Pieces), so that a large file can be written out without first being copied whole.
     std::vector<std::string_view> Pieces() const;
     // Whether the writes so far made the bytes differ from those the document was made from.
     bool Changed() const;
@@ -79,6 +86,11 @@ private:
         std::size_t index = 0; // within its added lines
     };
 
+    enum class Encoding { Ansi, Utf16LE, Utf16BE };
+
+    void Decode(std::string source);
+    std::string Encode(std::string_view ansi) const;
+    std::vector<std::string_view> AnsiPieces() const;
     void Parse();
     Line LineAt(std::size_t begin) const;
     std::string_view Content(const Line& line) const;
@@ -87,8 +99,14 @@ private:
     std::optional<KeyLine> FindKey(std::string_view section, std::string_view key) const;
     Line InsertionLine(std::size_t section) const;
 
-    std::string m_bytes;
+    std::string m_bytes; // ANSI text
     std::vector<Section> m_sections;
+    // A UTF-16 file as read, and where in it each byte of m_bytes came from (one more entry
+    // for the end).
+    Encoding m_encoding = Encoding::Ansi;
+    std::string m_source;
+    std::vector<std::size_t> m_sourceAt;
+    mutable std::deque<std::string> m_encoded; // new lines in UTF-16, for Pieces
     std::string m_lineEnd = "\r\n";
 
     // Writes over the parsed bytes.

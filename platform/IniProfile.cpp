@@ -1,8 +1,17 @@
 #include "IniProfile.h"
 
+#include "FileLock.h"
 #include "IniDocument.h"
 
 #include <chrono>
+#include <functional>
+#include <thread>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace korvix {
 
@@ -44,30 +53,121 @@ std::int64_t NowNs() {
         .count();
 }
 
+bool StampIsConclusiveAt(const FileStamp& stamp, std::int64_t readAtNs) {
+    return stamp.modifiedNs + kStampGrainNs < readAtNs;
+}
+
+std::size_t HashOf(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
+
+// A file being rewritten while we read it gives a torn copy, which must not pass for the file:
+// a load of it would read defaults for the keys it lacks, and a save would write them back.
+constexpr int kReadAttempts = 5;
+// How often a save merges again because the file changed under it before giving up.
+constexpr int kMergeAttempts = 20;
+
+#ifndef _WIN32
+// The file a save merged, held open across the rename: a host that opened it just before the
+// rename writes into it after, where the new file would lose its write.
+struct MergedFile {
+    int fd = -1;
+    MergedFile() = default;
+    MergedFile(const MergedFile&) = delete;
+    MergedFile& operator=(const MergedFile&) = delete;
+    ~MergedFile() { Reset(); }
+    void Reset(int to = -1) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fd = to;
+    }
+};
+
+std::optional<std::string> ReadOpenFile(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, std::size_t(n));
+        at += n;
+    }
+}
+#endif
+
+std::string Seconds(std::chrono::milliseconds wait) {
+    const auto ms = wait.count();
+    if (ms % 1000 == 0) {
+        return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+    }
+    return std::to_string(ms) + " milliseconds";
+}
+
 } // namespace
 
 struct IniProfile::CacheEntry {
     FileStamp stamp;
     IniDocument document;
     std::int64_t readAtNs = 0; // when stamp was taken
+    std::size_t hash = 0;      // of the bytes read, for changes the stamp cannot show
 
     // Whether a later change of the file would surely show in its stamp.
-    bool StampIsConclusive() const { return stamp.modifiedNs + kStampGrainNs < readAtNs; }
+    bool StampIsConclusive() const { return StampIsConclusiveAt(stamp, readAtNs); }
 };
 
 IniProfile::IniProfile(PathMapper mapper) : m_mapper(std::move(mapper)) {}
 
 IniProfile::~IniProfile() = default;
 
+// A read counts when the file has the same stamp after it as before, and, where a change could
+// hide within the stamp's grain, a second read gives the same bytes.
 IniProfile::CacheEntry* IniProfile::Load(const std::string& nativePath, std::error_code& error) {
-    auto contents = ReadFileWithStamp(nativePath, error);
-    if (!contents) {
+    std::optional<FileContents> contents;
+    std::int64_t readAtNs = 0;
+    bool settled = false;
+    for (int attempt = 0; attempt < kReadAttempts && !settled; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
+        }
+        readAtNs = NowNs();
+        contents = ReadFileWithStamp(nativePath, error);
+        if (!contents) {
+            m_cache.erase(nativePath);
+            return nullptr;
+        }
+        if (m_readHook) {
+            m_readHook();
+        }
+        const auto after = StampOf(nativePath);
+        if (!after || !(*after == contents->stamp)) {
+            continue;
+        }
+        if (StampIsConclusiveAt(contents->stamp, readAtNs)) {
+            settled = true;
+            continue;
+        }
+        std::error_code again;
+        const auto second = ReadFileWithStamp(nativePath, again);
+        settled = second && second->stamp == contents->stamp && second->bytes == contents->bytes;
+    }
+    if (!settled) {
         m_cache.erase(nativePath);
+        error = std::make_error_code(std::errc::device_or_resource_busy);
         return nullptr;
     }
     ++m_fileLoads;
+    const std::size_t hash = HashOf(contents->bytes);
     auto entry = std::make_unique<CacheEntry>(
-        CacheEntry{contents->stamp, IniDocument(std::move(contents->bytes)), NowNs()});
+        CacheEntry{contents->stamp, IniDocument(std::move(contents->bytes)), readAtNs, hash});
     CacheEntry* raw = entry.get();
     m_cache[nativePath] = std::move(entry);
     return raw;
@@ -172,6 +272,20 @@ void IniProfile::Transaction::Write(std::string section, std::string key, std::s
     m_writes.emplace_back(std::move(section), std::make_pair(std::move(key), std::move(value)));
 }
 
+void IniProfile::SetMergeBase(const std::string& path, const std::vector<KeyWrite>& wouldWrite) {
+    const auto native = m_mapper.ToNative(path);
+    if (!native) {
+        return;
+    }
+    const IniDocument* document = Document(path);
+    KeyBases& bases = m_bases[*native];
+    bases.clear();
+    for (const KeyWrite& w : wouldWrite) {
+        bases[{w.section, w.key}] =
+            KeyBase{document ? document->RawValue(w.section, w.key) : std::nullopt, w.value};
+    }
+}
+
 AtomicWriteResult IniProfile::Transaction::Commit() {
     m_owner.m_pinned.reset(); // a commit may replace the pinned copy
     for (const auto& [section, write] : m_writes) {
@@ -184,52 +298,181 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         return AtomicWriteResult{false, "Cannot tell where " + m_path + " lies on this system."};
     }
 
-    // The file as it is on disk now: the cached copy only when the disk surely still has that
-    // version. The writes go straight into it; should the replace fail, the entry is dropped and
-    // the next read takes the file from disk again.
-    CacheEntry* entry = nullptr;
-    const auto stamp = StampOf(*native);
-    if (const auto cached = m_owner.m_cache.find(*native);
-        stamp && cached != m_owner.m_cache.end() && cached->second->stamp == *stamp &&
-        cached->second->StampIsConclusive()) {
-        entry = cached->second.get();
-    } else {
-        std::error_code error;
-        entry = m_owner.Load(*native, error);
-        if (!entry && error != std::errc::no_such_file_or_directory) {
-            // Writing now would replace a file we could not read with only our keys.
-            return AtomicWriteResult{false, "Cannot read " + *native + ": " + error.message()};
+    // Where no lock file can be made beside the file, the save goes on without it: the merge
+    // below still keeps what others wrote, only two of our saves may then both merge at once.
+    const FileLock lock(*native, m_owner.m_lockWait);
+    if (lock.Status() == FileLock::State::Busy) {
+        return AtomicWriteResult{
+            false, "Another save of " + *native +
+                       " by this tool (another window or korvix-ini) still holds its lock " +
+                       lock.LockPath() + " after " + Seconds(m_owner.m_lockWait) +
+                       ". Nothing was written; try again when that save has finished."};
+    }
+    KeyBases* bases = nullptr;
+    if (const auto it = m_owner.m_bases.find(*native); it != m_owner.m_bases.end()) {
+        bases = &it->second;
+    }
+
+#ifndef _WIN32
+    MergedFile merged;
+    // What a host wrote into the file we had just replaced, with the stamp and hash of what we
+    // had written in its place: merged again, over our own file if it is still there.
+    std::optional<std::pair<std::string, CacheEntry>> late;
+#endif
+    for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+        // The file as it is on disk now: the cached copy only when the disk surely still has
+        // that version. The writes go straight into it; should the replace fail, the entry is
+        // dropped and the next read takes the file from disk again.
+        CacheEntry* entry = nullptr;
+        std::unique_ptr<CacheEntry> lateEntry;
+#ifndef _WIN32
+        if (late) {
+            lateEntry = std::make_unique<CacheEntry>(std::move(late->second));
+            lateEntry->document = IniDocument(std::move(late->first));
+            late.reset();
         }
-    }
-    std::unique_ptr<CacheEntry> created;
-    if (!entry) {
-        created = std::make_unique<CacheEntry>();
-        entry = created.get();
-    }
+#endif
+        const auto stamp = StampOf(*native);
+        if (lateEntry) {
+            entry = lateEntry.get();
+        } else if (const auto cached = m_owner.m_cache.find(*native);
+                   stamp && cached != m_owner.m_cache.end() && cached->second->stamp == *stamp &&
+                   cached->second->StampIsConclusive()) {
+            entry = cached->second.get();
+        } else {
+            std::error_code error;
+            entry = m_owner.Load(*native, error);
+            if (!entry && error == std::errc::device_or_resource_busy) {
+                continue;
+            }
+            if (!entry && error != std::errc::no_such_file_or_directory) {
+                // Writing now would replace a file we could not read with only our keys.
+                return AtomicWriteResult{false, "Cannot read " + *native + ": " + error.message()};
+            }
+        }
+        std::unique_ptr<CacheEntry> created;
+        if (!entry) {
+            created = std::make_unique<CacheEntry>();
+            entry = created.get();
+        }
 
-    for (const auto& [section, write] : m_writes) {
-        entry->document.Set(section, write.first, write.second);
-    }
-    if (!entry->document.Changed()) {
-        RemoveStaleTempFiles(*native); // a save with nothing to write still tidies up
-        return {};
-    }
+        // Three-way merge: a key the caller left as it was at the base keeps a value that
+        // someone else gave it since.
+        std::vector<bool> written(m_writes.size(), true);
+        for (std::size_t i = 0; i < m_writes.size(); ++i) {
+            const auto& [section, write] = m_writes[i];
+            if (bases) {
+                if (const auto b = bases->find({section, write.first});
+                    b != bases->end() && b->second.ours == write.second &&
+                    entry->document.RawValue(section, write.first) != b->second.file) {
+                    written[i] = false;
+                    continue;
+                }
+            }
+            entry->document.Set(section, write.first, write.second);
+        }
+        const auto rememberWritten = [&] {
+            if (!bases) {
+                return;
+            }
+            for (std::size_t i = 0; i < m_writes.size(); ++i) {
+                const auto& [section, write] = m_writes[i];
+                if (written[i]) {
+                    (*bases)[{section, write.first}] =
+                        KeyBase{entry->document.RawValue(section, write.first), write.second};
+                }
+            }
+        };
+        if (!lateEntry && !entry->document.Changed()) {
+            rememberWritten();
+            RemoveStaleTempFiles(*native); // a save with nothing to write still tidies up
+            return {};
+        }
 
-    AtomicWriteResult result =
-        WriteFileAtomically(*native, entry->document.Pieces(), m_owner.m_faults);
-    const auto written = result.ok ? StampOf(*native) : std::nullopt;
-    if (!written) {
-        m_owner.m_cache.erase(*native);
+        // Still the file that was merged: same stamp, and where the stamp's grain could hide a
+        // rewrite, the same bytes.
+        const auto stillMerged = [&]() {
+#ifndef _WIN32
+            merged.Reset(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+            if (created) {
+                return merged.fd < 0 && errno == ENOENT;
+            }
+            const auto now = merged.fd >= 0 ? StampOfOpenFile(merged.fd) : std::nullopt;
+            if (!now || !(*now == entry->stamp)) {
+                return false;
+            }
+            if (entry->StampIsConclusive()) {
+                return true;
+            }
+            const auto bytes = ReadOpenFile(merged.fd);
+            return bytes && HashOf(*bytes) == entry->hash;
+#else
+            const auto now = StampOf(*native);
+            if (created) {
+                return !now.has_value();
+            }
+            if (!now || !(*now == entry->stamp)) {
+                return false;
+            }
+            if (entry->StampIsConclusive()) {
+                return true;
+            }
+            std::error_code error;
+            const auto bytes = ReadFileWithStamp(*native, error);
+            return bytes && bytes->stamp == entry->stamp && HashOf(bytes->bytes) == entry->hash;
+#endif
+        };
+        // Checked once before the new copy is written, and again just before it takes the
+        // file's place, which leaves the host the shortest window to slip a change in.
+        if (!stillMerged()) {
+            m_owner.m_cache.erase(*native);
+            continue;
+        }
+        AtomicWriteResult result =
+            WriteFileAtomically(*native, entry->document.Pieces(), m_owner.m_faults, stillMerged);
+        if (result.stale) {
+            m_owner.m_cache.erase(*native);
+            continue;
+        }
+        const auto writtenStamp = result.ok ? StampOf(*native) : std::nullopt;
+        if (!writtenStamp) {
+            m_owner.m_cache.erase(*native);
+            return result;
+        }
+#ifndef _WIN32
+        if (merged.fd >= 0) {
+            // (An in-place write changed that very file itself: nothing can have landed beside.)
+            if (const auto now = StampOfOpenFile(merged.fd);
+                now && now->fileId != writtenStamp->fileId && !(*now == entry->stamp)) {
+                if (auto bytes = ReadOpenFile(merged.fd)) {
+                    CacheEntry ours;
+                    ours.stamp = *writtenStamp;
+                    ours.hash = HashOf(entry->document.Bytes());
+                    ours.readAtNs = NowNs();
+                    late.emplace(std::move(*bytes), std::move(ours));
+                    m_owner.m_cache.erase(*native);
+                    continue;
+                }
+            }
+            merged.Reset();
+        }
+#endif
+        rememberWritten();
+        // What was written is the new base: a later write back to the first value must still
+        // land.
+        const std::string& bytes = entry->document.Bytes();
+        entry->hash = HashOf(bytes);
+        entry->document = IniDocument(bytes);
+        entry->stamp = *writtenStamp;
+        entry->readAtNs = NowNs();
+        if (created) {
+            m_owner.m_cache[*native] = std::move(created);
+        }
         return result;
     }
-    // What was written is the new base: a later write back to the first value must still land.
-    entry->document = IniDocument(entry->document.Bytes());
-    entry->stamp = *written;
-    entry->readAtNs = NowNs();
-    if (created) {
-        m_owner.m_cache[*native] = std::move(created);
-    }
-    return result;
+    m_owner.m_cache.erase(*native);
+    return AtomicWriteResult{false, *native + " kept changing while it was being saved (another "
+                                              "program is writing it). Nothing was written."};
 }
 
 } // namespace korvix

@@ -3,7 +3,9 @@
 #include "AtomicFile.h"
 #include "PathMapper.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +49,10 @@ public:
         void Write(std::string section, std::string key, std::string value);
         // Applies every write to the file as it is on disk now and replaces it atomically.
         // Either all writes land, or the file stays byte-identical.
+        //
+        // Other saves of ours wait for each other (FileLock). The host takes no lock, so the
+        // file is read afresh under the lock, merged against the merge base, and replaced only if
+        // it is still the file that was merged; else the merge runs again.
         AtomicWriteResult Commit();
 
     private:
@@ -73,8 +79,26 @@ public:
     };
     Pin PinFile(const std::string& path);
 
+    struct KeyWrite {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    // The base of the three-way merge of later saves to this path: for each key, the value that
+    // a save would write (as the caller sees it now) and the value the file holds now (from the
+    // pinned copy while a Pin lives). A later commit does not write such a key when the caller's
+    // value is still the one given here but the file's has changed: that change is not ours.
+    void SetMergeBase(const std::string& path, const std::vector<KeyWrite>& wouldWrite);
+
+    // How long a save waits for another save of ours to the same file.
+    void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+    std::chrono::milliseconds LockWait() const { return m_lockWait; }
+
     // Fault seam for the atomic replace (tests only).
     void SetFaultHook(AtomicFaultHook hook) { m_faults = std::move(hook); }
+    // Runs after each read of a file from disk, before it is checked for a change during the
+    // read: a seam for tests that change the file just then.
+    void SetReadHook(std::function<void()> hook) { m_readHook = std::move(hook); }
 
     const PathMapper& Mapper() const { return m_mapper; }
 
@@ -92,6 +116,7 @@ private:
 
     PathMapper m_mapper;
     AtomicFaultHook m_faults;
+    std::function<void()> m_readHook;
     std::map<std::string, std::unique_ptr<CacheEntry>> m_cache; // by native path
     struct Pinned {
         std::string path;                      // as the reads give it
@@ -99,6 +124,13 @@ private:
     };
     std::optional<Pinned> m_pinned;
     std::size_t m_fileLoads = 0;
+    std::chrono::milliseconds m_lockWait{5000};
+    struct KeyBase {
+        std::optional<std::string> file; // raw value in the file, nothing when missing
+        std::string ours;                // what the caller would have written then
+    };
+    using KeyBases = std::map<std::pair<std::string, std::string>, KeyBase>;
+    std::map<std::string, KeyBases> m_bases; // by native path
 };
 
 } // namespace korvix

@@ -221,21 +221,33 @@ void ReadFontSetup(Loader& in) {
              bold = g.FontWeightValue >= 6](SettingsDisplay& d) { d.ShowMenuFont(name, s, bold); });
 }
 
-void WriteColorTable(const Globals& g, IniProfile::Transaction& tx) {
+// The writes of a save, in their order, so that a load can take the same list as its merge base.
+class Writes {
+public:
+    void Write(std::string section, std::string key, std::string value) {
+        m_list.push_back({std::move(section), std::move(key), std::move(value)});
+    }
+    const std::vector<IniProfile::KeyWrite>& List() const { return m_list; }
+
+private:
+    std::vector<IniProfile::KeyWrite> m_list;
+};
+
+void WriteColorTable(const Globals& g, Writes& tx) {
     for (int i = 0; i < 16; ++i) {
         tx.Write("ColorTable", EntryKey(i),
                  ValueFormats::FormatColorTriple(g.ColorTable[std::size_t(i)]));
     }
 }
 
-void WriteColorTableIndex(const Globals& g, IniProfile::Transaction& tx) {
+void WriteColorTableIndex(const Globals& g, Writes& tx) {
     for (int i = 0; i < 16; ++i) {
         tx.Write("ColorTableIndex", EntryKey(i),
                  ValueFormats::DecimalText(std::int32_t(g.ColorTableIndex[std::size_t(i)])));
     }
 }
 
-void WriteDefaults(const Globals& g, IniProfile::Transaction& tx) {
+void WriteDefaults(const Globals& g, Writes& tx) {
     using namespace ValueFormats;
     tx.Write("Defaults", "username", g.UserName);
     tx.Write("Defaults", "company", g.CompanyName);
@@ -249,7 +261,7 @@ void WriteDefaults(const Globals& g, IniProfile::Transaction& tx) {
     tx.Write("Defaults", "BackgroundColor", DecimalText(g.BackgroundColorIndex));
 }
 
-void WriteGuiColors(const Globals& g, IniProfile::Transaction& tx) {
+void WriteGuiColors(const Globals& g, Writes& tx) {
     using ValueFormats::FormatColorTriple;
     if (!g.NewerHost) {
         tx.Write("Gui", "FixedFace", FormatColorTriple(g.FixedFaceColor));
@@ -261,7 +273,7 @@ void WriteGuiColors(const Globals& g, IniProfile::Transaction& tx) {
     tx.Write("Gui", "SelectedPanelItemText", FormatColorTriple(g.SelectedPanelItemTextColor));
 }
 
-void WriteFontSetup(const Globals& g, IniProfile::Transaction& tx) {
+void WriteFontSetup(const Globals& g, Writes& tx) {
     if (g.FontNameSet) {
         tx.Write("Setup", "Font", g.FontName);
     }
@@ -271,6 +283,16 @@ void WriteFontSetup(const Globals& g, IniProfile::Transaction& tx) {
     if (g.FontWeightSet) {
         tx.Write("Setup", "FontWeight", ValueFormats::DecimalText(g.FontWeightValue));
     }
+}
+
+std::vector<IniProfile::KeyWrite> WritesOf(const Globals& g) {
+    Writes writes;
+    WriteColorTable(g, writes);
+    WriteColorTableIndex(g, writes);
+    WriteDefaults(g, writes);
+    WriteGuiColors(g, writes);
+    WriteFontSetup(g, writes);
+    return writes.List();
 }
 
 } // namespace
@@ -285,6 +307,9 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
         return in.Result();
     }
     ReadFontSetup(in);
+    // What a save right now would write, beside what the file holds: a later save leaves alone
+    // the keys that the host changed meanwhile and the user did not.
+    ini.SetMergeBase(path, WritesOf(scratch));
 
     g = scratch;
     for (const auto& show : in.Shows()) {
@@ -299,11 +324,9 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
 
 SaveResult SaveIniFile(Globals& g, IniProfile& ini, const std::string& path) {
     auto tx = ini.Begin(path);
-    WriteColorTable(g, tx);
-    WriteColorTableIndex(g, tx);
-    WriteDefaults(g, tx);
-    WriteGuiColors(g, tx);
-    WriteFontSetup(g, tx);
+    for (IniProfile::KeyWrite& w : WritesOf(g)) {
+        tx.Write(std::move(w.section), std::move(w.key), std::move(w.value));
+    }
     const AtomicWriteResult written = tx.Commit();
     SaveResult result;
     result.file = path;

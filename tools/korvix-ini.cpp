@@ -1,5 +1,6 @@
 // Developer tool over our INI layer: profile calls from a script, a dump of what a load reads,
-// a load+save round trip, and the host lookup.
+// a load+save round trip, the window's load and save with fields set in between, and the host
+// lookup.
 #include "FileServices.h"
 #include "FindHostIni.h"
 #include "IniProfile.h"
@@ -13,8 +14,12 @@
 #include "WineRegistry.h"
 #endif
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,45 +76,215 @@ std::string FlagText(bool b) {
     return b ? "True" : "False";
 }
 
+std::optional<bool> ParseFlag(const std::string& text) {
+    if (text == "True") {
+        return true;
+    }
+    if (text == "False") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// A whole number as dump prints it: an optional minus sign and decimal digits, nothing else.
+template <typename T> std::optional<T> ParseWhole(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// One field of Globals under the name and in the format that dump prints, and edit takes.
+struct Field {
+    std::string name;
+    std::function<std::string(const Globals&)> print;
+    std::function<bool(Globals&, const std::string&)> parse; // nothing: not settable
+};
+
+Field ColorField(std::string name, std::function<const RGBColor&(const Globals&)> get,
+                 std::function<void(Globals&, RGBColor)> set) {
+    return {std::move(name),
+            [get](const Globals& g) { return ValueFormats::FormatColorTriple(get(g)); },
+            [set](Globals& g, const std::string& text) {
+                const auto c = ValueFormats::ParseColorTriple(text);
+                if (c) {
+                    set(g, *c);
+                }
+                return c.has_value();
+            }};
+}
+
+Field ColorField(std::string name, RGBColor Globals::*member) {
+    return ColorField(
+        std::move(name), [member](const Globals& g) -> const RGBColor& { return g.*member; },
+        [member](Globals& g, RGBColor c) { g.*member = c; });
+}
+
+Field IntField(std::string name, std::int32_t Globals::*member) {
+    return {std::move(name), [member](const Globals& g) { return std::to_string(g.*member); },
+            [member](Globals& g, const std::string& text) {
+                const auto v = ParseWhole<std::int32_t>(text);
+                if (v) {
+                    g.*member = *v;
+                }
+                return v.has_value();
+            }};
+}
+
+Field FlagField(std::string name, Flag Globals::*member) {
+    return {std::move(name), [member](const Globals& g) { return FlagText(g.*member); },
+            [member](Globals& g, const std::string& text) {
+                const auto v = ParseFlag(text);
+                if (v) {
+                    g.*member = *v;
+                }
+                return v.has_value();
+            }};
+}
+
+template <typename T> Field RealField(std::string name, T Globals::*member) {
+    return {std::move(name),
+            [member](const Globals& g) { return ValueFormats::DecimalText(g.*member); },
+            [member](Globals& g, const std::string& text) {
+                const auto v = ValueFormats::ParseDecimal(text);
+                if (v) {
+                    g.*member = T(*v);
+                }
+                return v.has_value();
+            }};
+}
+
+Field TextField(std::string name, std::string Globals::*member) {
+    return {std::move(name), [member](const Globals& g) { return g.*member; },
+            [member](Globals& g, const std::string& text) {
+                g.*member = text;
+                return true;
+            }};
+}
+
+// In dump's order.
+std::vector<Field> Fields() {
+    std::vector<Field> f;
+    for (std::size_t i = 0; i < 16; ++i) {
+        f.push_back(ColorField(
+            "ColorTable[" + std::to_string(i) + "]",
+            [i](const Globals& g) -> const RGBColor& { return g.ColorTable[i]; },
+            [i](Globals& g, RGBColor c) { g.ColorTable[i] = c; }));
+    }
+    f.push_back(ColorField("FixedFaceColor", &Globals::FixedFaceColor));
+    f.push_back(ColorField("FixedShadowColor", &Globals::FixedShadowColor));
+    f.push_back(ColorField("BlackColor", &Globals::BlackColor));
+    f.push_back(ColorField("GrayColor", &Globals::GrayColor));
+    f.push_back(ColorField("SelectedPanelItemTextColor", &Globals::SelectedPanelItemTextColor));
+    f.push_back(RealField("BackgroundColorIndex", &Globals::BackgroundColorIndex));
+    f.push_back(RealField("ForegroundColorIndex", &Globals::ForegroundColorIndex));
+    for (std::size_t i = 0; i < 16; ++i) {
+        f.push_back({"ColorTableIndex[" + std::to_string(i) + "]",
+                     [i](const Globals& g) { return std::to_string(int(g.ColorTableIndex[i])); },
+                     [i](Globals& g, const std::string& text) {
+                         const auto v = ParseWhole<std::uint8_t>(text);
+                         if (v) {
+                             g.ColorTableIndex[i] = *v;
+                         }
+                         return v.has_value();
+                     }});
+    }
+    f.push_back(IntField("MaxElements", &Globals::MaxElements));
+    f.push_back(IntField("MaxSteps", &Globals::MaxSteps));
+    f.push_back(IntField("SwapMouse", &Globals::SwapMouse));
+    f.push_back(IntField("TimeMemoryValue", &Globals::TimeMemoryValue));
+    f.push_back(IntField("MemoryLimitValue", &Globals::MemoryLimitValue));
+    f.push_back(FlagField("MenuOnRight", &Globals::MenuOnRight));
+    f.push_back(RealField("FontSizeValue", &Globals::FontSizeValue));
+    f.push_back(RealField("FontWeightValue", &Globals::FontWeightValue));
+    f.push_back(TextField("FontName", &Globals::FontName));
+    f.push_back(FlagField("FontSizeSet", &Globals::FontSizeSet));
+    f.push_back(FlagField("FontWeightSet", &Globals::FontWeightSet));
+    f.push_back(FlagField("FontNameSet", &Globals::FontNameSet));
+    // The state of the edit itself, not a setting: printed, never set.
+    f.push_back({"IsDirty", [](const Globals& g) { return FlagText(g.IsDirty); }, {}});
+    f.push_back(TextField("UserName", &Globals::UserName));
+    f.push_back(TextField("CompanyName", &Globals::CompanyName));
+    f.push_back({"IniPath", [](const Globals& g) { return g.IniPath; }, {}});
+    return f;
+}
+
 void Dump(const Globals& g) {
-    for (int i = 0; i < 16; ++i) {
-        std::cout << "ColorTable[" << i
-                  << "]=" << ValueFormats::FormatColorTriple(g.ColorTable[std::size_t(i)]) << "\n";
+    for (const Field& field : Fields()) {
+        std::cout << field.name << "=" << field.print(g) << "\n";
     }
-    std::cout << "FixedFaceColor=" << ValueFormats::FormatColorTriple(g.FixedFaceColor) << "\n"
-              << "FixedShadowColor=" << ValueFormats::FormatColorTriple(g.FixedShadowColor) << "\n"
-              << "BlackColor=" << ValueFormats::FormatColorTriple(g.BlackColor) << "\n"
-              << "GrayColor=" << ValueFormats::FormatColorTriple(g.GrayColor) << "\n"
-              << "SelectedPanelItemTextColor="
-              << ValueFormats::FormatColorTriple(g.SelectedPanelItemTextColor) << "\n"
-              << "BackgroundColorIndex=" << ValueFormats::DecimalText(g.BackgroundColorIndex)
-              << "\n"
-              << "ForegroundColorIndex=" << ValueFormats::DecimalText(g.ForegroundColorIndex)
-              << "\n";
-    for (int i = 0; i < 16; ++i) {
-        std::cout << "ColorTableIndex[" << i << "]=" << int(g.ColorTableIndex[std::size_t(i)])
-                  << "\n";
+}
+
+// The window's load and save without the window. With --hold it waits for a line on standard
+// input between the two, so that a test (or a person) can change the file meanwhile.
+int Edit(const std::vector<std::string>& args) {
+    std::string path;
+    bool hold = false;
+    std::vector<std::pair<std::string, std::string>> assignments;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--hold") {
+            hold = true;
+        } else if (path.empty()) {
+            path = args[i];
+        } else if (const auto eq = args[i].find('='); eq != std::string::npos) {
+            assignments.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
+        } else {
+            std::cout << "Not FIELD=VALUE: " << args[i] << "\n";
+            return 1;
+        }
     }
-    std::cout << "MaxElements=" << g.MaxElements << "\n"
-              << "MaxSteps=" << g.MaxSteps << "\n"
-              << "SwapMouse=" << g.SwapMouse << "\n"
-              << "TimeMemoryValue=" << g.TimeMemoryValue << "\n"
-              << "MemoryLimitValue=" << g.MemoryLimitValue << "\n"
-              << "MenuOnRight=" << FlagText(g.MenuOnRight) << "\n"
-              << "FontSizeValue=" << ValueFormats::DecimalText(g.FontSizeValue) << "\n"
-              << "FontWeightValue=" << ValueFormats::DecimalText(g.FontWeightValue) << "\n"
-              << "FontName=" << g.FontName << "\n"
-              << "FontSizeSet=" << FlagText(g.FontSizeSet) << "\n"
-              << "FontWeightSet=" << FlagText(g.FontWeightSet) << "\n"
-              << "FontNameSet=" << FlagText(g.FontNameSet) << "\n"
-              << "IsDirty=" << FlagText(g.IsDirty) << "\n"
-              << "UserName=" << g.UserName << "\n"
-              << "CompanyName=" << g.CompanyName << "\n"
-              << "IniPath=" << g.IniPath << "\n";
+    if (path.empty()) {
+        std::cout << "usage: korvix-ini edit PATH FIELD=VALUE... [--hold]\n";
+        return 1;
+    }
+    const std::vector<Field> fields = Fields();
+    for (const auto& [name, value] : assignments) {
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const Field& f) { return f.name == name; });
+        if (field == fields.end() || !field->parse) {
+            std::cout << "No field " << name << " that edit can set.\n";
+            return 1;
+        }
+    }
+
+    IniProfile ini;
+    NullDisplay display;
+    Globals g;
+    const LoadResult loaded = KorvixConfigFunctions::LoadIniFile(g, ini, display, path);
+    if (!loaded.ok) {
+        std::cout << loaded.Message() << "\n";
+        return 1;
+    }
+    if (hold) {
+        std::cerr << "Loaded " << path << "; press Enter to save." << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+    }
+    for (const auto& [name, value] : assignments) {
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const Field& f) { return f.name == name; });
+        if (!field->parse(g, value)) {
+            std::cout << "The value of " << name << " is not in the form dump prints: " << value
+                      << "\n";
+            return 1;
+        }
+        g.IsDirty = true;
+    }
+    const SaveResult saved = KorvixConfigFunctions::SaveIniFile(g, ini, path);
+    if (!saved.ok) {
+        std::cout << saved.Message() << "\n";
+        return 1;
+    }
+    std::cout << "ok\n";
+    return 0;
 }
 
 int Usage() {
-    std::cerr << "usage: korvix-ini batch SCRIPT | dump PATH | save IN OUT | lookup\n";
+    std::cerr << "usage: korvix-ini batch SCRIPT | dump PATH | save IN OUT | edit PATH "
+                 "FIELD=VALUE... [--hold] | lookup\n";
     return 2;
 }
 
@@ -155,6 +330,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (args[0] == "edit" && args.size() >= 2) {
+        return Edit(args);
     }
     if (args[0] == "lookup" && args.size() == 1) {
         const PathMapper mapper = PathMapper::FromEnvironment();

@@ -193,6 +193,26 @@ TEST_F(AtomicFileTest, FailureNamesTheStepAndTheReason) {
     }
 }
 
+// The guard runs once, after the new contents are complete and before they take the file's place.
+TEST_F(AtomicFileTest, CommitGuardCanStopTheReplace) {
+    const std::string path = PathOf("host.ini");
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow);
+        WriteAll(path, "old");
+        int calls = 0;
+        const AtomicWriteResult result = WriteFileAtomically(path, "new", {}, [&] {
+            ++calls;
+            EXPECT_EQ(ReadAll(path), "old");
+            return allow;
+        });
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(result.ok, allow) << result.error;
+        EXPECT_EQ(result.stale, !allow);
+        EXPECT_EQ(ReadAll(path), allow ? "new" : "old");
+        EXPECT_EQ(Listing(m_dir), std::set<std::string>{"host.ini"});
+    }
+}
+
 #ifdef _WIN32
 // Both failures leave the target name free and the new contents under the temporary name: those
 // take the target's place. Other failures leave the files for the caller to clean up.

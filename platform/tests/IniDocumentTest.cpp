@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace korvix {
@@ -243,6 +245,113 @@ TEST(IniDocumentWriteRefused, LineBreaksAndUnreadableNamesCannotInjectLines) {
         EXPECT_EQ(document.Bytes(), before);
     }
     EXPECT_FALSE(IniDocument::RejectWrite("S", "k", "a ; b = 'c'").has_value());
+}
+
+} // namespace
+} // namespace korvix
+
+namespace korvix {
+namespace {
+
+enum class ByteOrder { LE, BE };
+
+// The text in UTF-16 of the given byte order, with its BOM.
+std::string Utf16(std::u16string_view text, ByteOrder order) {
+    std::string out = order == ByteOrder::LE ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char lo = static_cast<char>(unit & 0xFF);
+        const char hi = static_cast<char>(unit >> 8);
+        if (order == ByteOrder::LE) {
+            out.append({lo, hi});
+        } else {
+            out.append({hi, lo});
+        }
+    }
+    return out;
+}
+
+// A UTF-16 host file: read as the ANSI functions read it, written back in UTF-16 with only the
+// written lines changed, characters outside the code page kept where nothing was written.
+struct Utf16Case {
+    const char* name;
+    std::u16string file;
+    std::vector<std::pair<std::string, std::optional<std::string>>> reads; // key in [S] -> value
+    std::vector<std::pair<std::string, std::string>> writes;               // section.key -> value
+    std::u16string after;
+};
+
+class IniDocumentUtf16 : public ::testing::TestWithParam<std::tuple<Utf16Case, ByteOrder>> {};
+
+TEST_P(IniDocumentUtf16, ReadsAsAnsiAndWritesBackInTheSameEncoding) {
+    const auto& [c, order] = GetParam();
+    IniDocument document(Utf16(c.file, order));
+    for (const auto& [key, value] : c.reads) {
+        EXPECT_EQ(document.Get("S", key), value) << key;
+    }
+    for (const auto& [where, value] : c.writes) {
+        const auto dot = where.find('.');
+        document.Set(where.substr(0, dot), where.substr(dot + 1), value);
+    }
+    EXPECT_EQ(document.Bytes(), Utf16(c.after, order));
+    std::string joined;
+    for (const std::string_view piece : document.Pieces()) {
+        joined.append(piece);
+    }
+    EXPECT_EQ(joined, Utf16(c.after, order));
+    EXPECT_EQ(IniDocument(document.Bytes()).Bytes(), Utf16(c.after, order));
+}
+
+const std::u16string kUnicodeFile = u"; H\u00F6st \u6F22\r\n[S]\r\nname=Gr\u00FC\u00DFe \u20AC\r\n"
+                                    u"cjk=\u6F22\u5B57 \U0001F600\r\n[T]\r\nx=1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniDocumentUtf16,
+    ::testing::Combine(
+        ::testing::Values(
+            Utf16Case{"NothingWrittenKeepsEveryByte",
+                      kUnicodeFile,
+                      {{"name", "Gr\xFC\xDF"
+                                "e \x80"},
+                       {"cjk", "?? ?"},
+                       {"none", std::nullopt}},
+                      {},
+                      kUnicodeFile},
+            Utf16Case{"WrittenLineOnlyChanges",
+                      kUnicodeFile,
+                      {},
+                      {{"S.name", "Caf\xE9 \x80"}},
+                      u"; H\u00F6st \u6F22\r\n[S]\r\nname=Caf\u00E9 \u20AC\r\n"
+                      u"cjk=\u6F22\u5B57 \U0001F600\r\n[T]\r\nx=1\r\n"},
+            // The value read back unchanged is no change, though its line holds "?" for the
+            // characters the code page lacks.
+            Utf16Case{"WritingTheValueReadKeepsTheOriginalCharacters",
+                      kUnicodeFile,
+                      {},
+                      {{"S.cjk", "?? ?"}},
+                      kUnicodeFile},
+            Utf16Case{"NewKeysAndSectionsAreUtf16Too",
+                      kUnicodeFile,
+                      {},
+                      {{"S.new", "\xE9"}, {"U.k", "v"}},
+                      u"; H\u00F6st \u6F22\r\n[S]\r\nname=Gr\u00FC\u00DFe \u20AC\r\n"
+                      u"cjk=\u6F22\u5B57 \U0001F600\r\nnew=\u00E9\r\n[T]\r\nx=1\r\n[U]\r\nk=v\r\n"},
+            Utf16Case{"LoneSurrogateReadsAsOneQuestionMark",
+                      u"[S]\r\nbad=a\xD800z\r\n",
+                      {{"bad", "a?z"}},
+                      {{"S.ok", "1"}},
+                      u"[S]\r\nbad=a\xD800z\r\nok=1\r\n"}),
+        ::testing::Values(ByteOrder::LE, ByteOrder::BE)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == ByteOrder::LE ? "_LE" : "_BE");
+    });
+
+// UTF-8 with a BOM stays bytes: the BOM is kept and the text is not re-encoded.
+TEST(IniDocumentEncoding, Utf8WithBomIsWrittenAsBytes) {
+    IniDocument document("\xEF\xBB\xBF[S]\r\nk=1\r\n");
+    EXPECT_EQ(document.Get("S", "k"), "1");
+    document.Set("S", "k", "\xC3\xA9");
+    EXPECT_EQ(document.Bytes(), "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n");
 }
 
 } // namespace

@@ -1,12 +1,21 @@
 #include "IniProfile.h"
 #include "ScratchDir.h"
 
+#include "FileLock.h"
+
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -269,6 +278,171 @@ TEST_F(IniProfileTest, RefusedWriteFailsTheWholeTransaction) {
     EXPECT_NE(result.error.find("line break"), std::string::npos) << result.error;
     EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
 }
+
+// The profile functions take a UTF-16 file as text: our reads and writes do too.
+TEST_F(IniProfileTest, Utf16FileIsReadAndWrittenAsText) {
+    const std::string path = PathOf("host.ini");
+    const auto utf16le = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (const char c : ascii) {
+            out.append({c, '\0'});
+        }
+        return out;
+    };
+    WriteAll(path, utf16le("[Defaults]\r\nusername=Ann\r\nElements=250\r\n"));
+    EXPECT_EQ(m_profile.GetString("Defaults", "username", "none", 255, path), "Ann");
+    EXPECT_EQ(m_profile.GetInt("Defaults", "Elements", -1, path), 250);
+    ASSERT_TRUE(m_profile.WriteString("Defaults", "username", "Bob", path));
+    ASSERT_TRUE(m_profile.WriteString("Gui", "Black", "1 2 3", path));
+    EXPECT_EQ(ReadAll(path), utf16le("[Defaults]\r\nusername=Bob\r\nElements=250\r\n"
+                                     "[Gui]\r\nBlack=1 2 3\r\n"));
+}
+
+// The host rewrites the file while we read it: the read that saw the change is not used.
+TEST_F(IniProfileTest, ReadDuringARewriteIsReadAgain) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "[S]\r\nk=1\r\n");
+    int reads = 0;
+    m_profile.SetReadHook([&] {
+        if (++reads == 1) {
+            WriteAll(path, "[S]\r\nk=2\r\nj=2\r\n");
+        }
+    });
+    const IniProfile::Pin pin = m_profile.PinFile(path);
+    EXPECT_EQ(m_profile.GetValue("S", "k", path), "2");
+    EXPECT_EQ(m_profile.GetValue("S", "j", path), "2");
+}
+
+TEST_F(IniProfileTest, FileThatNeverHoldsStillIsNeitherReadNorWritten) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "[S]\r\nk=1\r\n");
+    std::string host = "[S]\r\nk=1\r\n";
+    m_profile.SetReadHook([&] {
+        host += "h=1\r\n";
+        WriteAll(path, host);
+    });
+    EXPECT_EQ(m_profile.GetValue("S", "k", path), std::nullopt);
+    auto transaction = m_profile.Begin(path);
+    transaction.Write("S", "k", "2");
+    const AtomicWriteResult result = transaction.Commit();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    EXPECT_EQ(ReadAll(path), host);
+}
+
+// The host writes between our merge and our replace: the replace is called off and the merge
+// runs again on the host's file.
+TEST_F(IniProfileTest, HostWriteDuringTheSaveIsMergedAgain) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "[S]\r\nk=1\r\n");
+    int flushes = 0;
+    m_profile.SetFaultHook([&](AtomicStep step) {
+        if (step == AtomicStep::Flush && ++flushes == 1) {
+            WriteAll(path, "[S]\r\nk=1\r\n[Host]\r\nh=1\r\n");
+        }
+        return 0;
+    });
+    ASSERT_TRUE(m_profile.WriteString("S", "k", "2", path));
+    EXPECT_EQ(ReadAll(path), "[S]\r\nk=2\r\n[Host]\r\nh=1\r\n");
+    EXPECT_EQ(flushes, 2);
+}
+
+TEST_F(IniProfileTest, MergeBaseKeepsKeysOnlyTheFileChanged) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "[S]\r\nmine=1\r\ntheirs=1\r\nboth=1\r\n");
+    {
+        const IniProfile::Pin pin = m_profile.PinFile(path);
+        m_profile.SetMergeBase(path,
+                               {{"S", "mine", "1"}, {"S", "theirs", "1"}, {"S", "both", "1"}});
+    }
+    WriteAll(path, "[S]\r\nmine=1\r\ntheirs=host\r\nboth=host\r\n");
+    auto transaction = m_profile.Begin(path);
+    transaction.Write("S", "mine", "user");
+    transaction.Write("S", "theirs", "1");
+    transaction.Write("S", "both", "user");
+    ASSERT_TRUE(transaction.Commit().ok);
+    EXPECT_EQ(ReadAll(path), "[S]\r\nmine=user\r\ntheirs=host\r\nboth=user\r\n");
+}
+
+// Held by another of our processes (here: the test, the way they take it), the lock makes a save
+// wait and then fail, naming the file; a lock file that nobody holds (its holder was killed)
+// does not.
+struct LockCase {
+    const char* name;
+    bool leftOver; // a lock file is there
+    bool held;     // and someone holds it
+};
+
+// Takes the lock as our saves do, independently of FileLock where the system allows.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& lockPath) : m_path(lockPath) {
+#ifdef _WIN32
+        m_lock.emplace(lockPath.substr(0, lockPath.size() - 5), std::chrono::milliseconds(0));
+        EXPECT_EQ(m_lock->Status(), FileLock::State::Held);
+#else
+        m_fd = ::open(lockPath.c_str(), O_RDWR);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX), 0);
+#endif
+    }
+    ~LockHolder() {
+#ifndef _WIN32
+        ::unlink(m_path.c_str()); // removed while held, as our saves do
+        ::close(m_fd);
+#endif
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+private:
+    std::string m_path;
+#ifdef _WIN32
+    std::optional<FileLock> m_lock;
+#else
+    int m_fd = -1;
+#endif
+};
+
+class IniProfileLock : public IniProfileTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(IniProfileLock, SaveWaitsForTheLockAndNamesTheFile) {
+    const LockCase& c = GetParam();
+    const std::string path = PathOf("host.ini");
+    const std::string lockPath = path + ".lock";
+    WriteAll(path, "[S]\r\nk=1\r\n");
+    std::optional<LockHolder> holder;
+    if (c.leftOver) {
+        WriteAll(lockPath, "");
+        if (c.held) {
+            holder.emplace(lockPath);
+        }
+    }
+    m_profile.SetLockWait(std::chrono::milliseconds(200));
+    auto transaction = m_profile.Begin(path);
+    transaction.Write("S", "k", "2");
+    const AtomicWriteResult result = transaction.Commit();
+    if (c.held) {
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(lockPath), std::string::npos) << result.error;
+        EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
+        holder.reset(); // the holder ends
+        ASSERT_TRUE(m_profile.WriteString("S", "k", "2", path));
+    } else {
+        EXPECT_TRUE(result.ok) << result.error;
+    }
+    EXPECT_EQ(ReadAll(path), "[S]\r\nk=2\r\n");
+    EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniProfileLock,
+                         ::testing::Values(LockCase{"NoLockFile", false, false},
+                                           LockCase{"LockFileLeftByAKilledSave", true, false},
+                                           LockCase{"LockHeldByAnotherSave", true, true}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class IniProfileFault : public IniProfileTest, public ::testing::WithParamInterface<AtomicStep> {};
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace korvix;
 using namespace korvix::KorvixConfigFunctions;
@@ -359,6 +362,91 @@ TEST_F(SettingsFile, SaveKeepsWhatTheHostChangedSinceTheLoad) {
     EXPECT_NE(saved.find("WindowPos=1 1 1 1\r\n"), std::string::npos);
     EXPECT_NE(saved.find("HostOnly=changed by host\r\nHostNew=1\r\n"), std::string::npos);
     EXPECT_NE(saved.find("username=Tool Edit\r\n"), std::string::npos);
-    // Our keys are written from the tool's record: its company wins over the host's edit.
-    EXPECT_NE(saved.find("company=Example Tooling\r\n"), std::string::npos);
+    // The user left the company alone, so the host's edit of it stays.
+    EXPECT_NE(saved.find("company=Host Company\r\n"), std::string::npos);
 }
+
+namespace {
+
+// A save merges three versions of each of our keys: the file at the load, the record now, and
+// the file at the save.
+struct MergeCase {
+    const char* name;
+    std::string loaded;                                         // the file the load read
+    std::vector<std::pair<std::string, std::string>> hostEdits; // line prefix -> new line
+    std::function<void(Globals&)> userEdit;
+    std::string expected; // the file after the save (and after a second one)
+};
+
+std::string Edited(std::string s, const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [prefix, line] : edits) {
+        s = WithLine(s, prefix, line);
+    }
+    return s;
+}
+
+// What a host writing the file in place leaves while the load reads it: the first half.
+std::string TornFullFile() {
+    const std::string full = FullFile();
+    return full.substr(0, full.find("[Defaults]"));
+}
+
+std::vector<MergeCase> MergeCases() {
+    const auto none = [](Globals&) {};
+    const auto userCompany = [](Globals& g) { g.CompanyName = "User Company"; };
+    return {
+        {"NothingChangedWritesTodaysBytes", FullFile(), {}, none, FullFile()},
+        {"UserChangeIsWritten",
+         FullFile(),
+         {},
+         userCompany,
+         WithLine(FullFile(), "company", "company=User Company")},
+        {"HostChangeIsKept",
+         FullFile(),
+         {{"company", "company=Host Company"}},
+         none,
+         WithLine(FullFile(), "company", "company=Host Company")},
+        {"BothChangedTheUserWins",
+         FullFile(),
+         {{"company", "company=Host Company"}},
+         userCompany,
+         WithLine(FullFile(), "company", "company=User Company")},
+        {"EachKeepsItsOwnChange",
+         FullFile(),
+         {{"username", "username=Host Name"}, {"7Color=", "7Color=9 9 9"}},
+         userCompany,
+         Edited(FullFile(), {{"username", "username=Host Name"},
+                             {"7Color=", "7Color=9 9 9"},
+                             {"company", "company=User Company"}})},
+        // FontSize=10.5 loads as 10: the key still counts as untouched by the user.
+        {"HostChangeOfAValueReadLossilyIsKept",
+         FullFile(),
+         {{"FontSize", "FontSize=12.25"}},
+         none,
+         WithLine(FullFile(), "FontSize", "FontSize=12.25")},
+        {"TornLoadIsNoSaveOfDefaults", TornFullFile(), {}, none, FullFile()},
+    };
+}
+
+class SettingsMerge : public SettingsFile, public ::testing::WithParamInterface<MergeCase> {};
+
+} // namespace
+
+TEST_P(SettingsMerge, HostAndUserChangesSinceTheLoadBothSurvive) {
+    const MergeCase& c = GetParam();
+    const auto path = Make(c.loaded);
+    ASSERT_TRUE(LoadIniFile(g, ini, display, path).ok);
+    c.userEdit(g);
+    // The host writes the whole file anew (a torn load read only part of it).
+    Make(Edited(FullFile(), c.hostEdits));
+    ASSERT_TRUE(SaveIniFile(g, ini, path).ok);
+    EXPECT_EQ(ReadAll(path), c.expected);
+    // The next save merges against what this one wrote, and keeps the host's keys still.
+    ASSERT_TRUE(SaveIniFile(g, ini, path).ok);
+    EXPECT_EQ(ReadAll(path), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsMerge, ::testing::ValuesIn(MergeCases()),
+                         [](const ::testing::TestParamInfo<MergeCase>& info) {
+                             return std::string(info.param.name);
+                         });

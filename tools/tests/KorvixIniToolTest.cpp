@@ -6,10 +6,15 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -21,7 +26,7 @@ struct ToolRun {
 };
 
 ToolRun Tool(const std::string& args, const std::string& env = "") {
-    const std::string command = env + " " KORVIX_INI " " + args + " 2>/dev/null";
+    const std::string command = env + " " KORVIX_INI " " + args + " 2>&1";
     ToolRun r;
     FILE* p = popen(command.c_str(), "r");
     std::array<char, 4096> buf{};
@@ -104,6 +109,153 @@ TEST_F(KorvixIniTool, LookupFollowsTheWinePrefix) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "StartupIniPath=C:\\users\\ann\\Halverd.ini\nNewerHost=False\n"
                      "IniPath=C:\\users\\ann\\Halverd.ini\n");
+}
+
+struct EditCase {
+    const char* name;
+    std::string args; // after "edit PATH"
+    int exitCode;
+    std::string outStart;
+    std::vector<std::string> lines; // in the file afterwards; none: the file is unchanged
+};
+
+class KorvixIniEdit : public KorvixIniTool, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(KorvixIniEdit, SetsFieldsAsDumpNamesThemAndSaves) {
+    const EditCase& c = GetParam();
+    const ToolRun r = Tool("edit " + P("Halverd.ini") + " " + c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out;
+    const std::string after = ReadAll(m_dir / "Halverd.ini");
+    if (c.lines.empty()) {
+        EXPECT_EQ(after, HostFile());
+    }
+    for (const std::string& line : c.lines) {
+        EXPECT_NE(after.find("\n" + line + "\r\n"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KorvixIniEdit,
+    ::testing::Values(
+        EditCase{"Fields",
+                 "UserName='Bob B' 'ColorTable[2]=9 8 7' MenuOnRight=True 'ColorTableIndex[4]=3' "
+                 "FontSizeValue=11.5 FontSizeSet=True MaxSteps=-2",
+                 0,
+                 "ok\n",
+                 {"username=Bob B", "2Color=9 8 7", "MenuSide=Right", "4Color=3", "FontSize=11.5",
+                  "Numsteps=-2", "x=1", "0Color=0 2 3"}},
+        EditCase{
+            "NothingToSetSavesWhatTheLoadRead", "", 0, "ok\n", {"username=Ann", "Elements=100"}},
+        EditCase{"UnknownField", "Nickname=Bob", 1, "No field Nickname", {}},
+        EditCase{"StateIsNoField", "IsDirty=True", 1, "No field IsDirty", {}},
+        EditCase{"ValueNotInDumpsForm", "'ColorTable[1]=1 2'", 1, "The value of ColorTable[1]", {}},
+        EditCase{"FlagNotInDumpsForm", "MenuOnRight=1", 1, "The value of MenuOnRight", {}},
+        EditCase{
+            "IndexOutOfRange", "'ColorTableIndex[0]=256'", 1, "The value of ColorTableIndex", {}}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KorvixIniTool, EditOfAFileThatFailsToLoadSavesNothing) {
+    std::ofstream(m_dir / "bad.ini") << "[ColorTable]\r\n0Color=1 2\r\n";
+    const ToolRun r = Tool("edit " + P("bad.ini") + " UserName=Bob");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out.rfind("The settings file " + P("bad.ini") + " could not be loaded.", 0), 0u);
+    EXPECT_EQ(ReadAll(m_dir / "bad.ini"), "[ColorTable]\r\n0Color=1 2\r\n");
+}
+
+// The host changes the file between the tool's load and its save: its changes to keys the user
+// left alone survive, and where both changed a key the user's value wins.
+TEST_F(KorvixIniTool, EditHeldBetweenLoadAndSaveMergesTheHostsChanges) {
+    const std::string path = P("Halverd.ini");
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        dup2(fromChild[1], 2);
+        close(toChild[1]);
+        close(fromChild[0]);
+        execl(KORVIX_INI, KORVIX_INI, "edit", path.c_str(), "CompanyName=User Co",
+              "ColorTable[1]=7 7 7", "--hold", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    std::string out;
+    char c = 0;
+    while (read(fromChild[0], &c, 1) == 1 && c != '\n') {
+        out += c;
+    }
+    EXPECT_EQ(out, "Loaded " + path + "; press Enter to save.");
+
+    std::string host = HostFile();
+    host.replace(host.find("username=Ann"), 12, "username=Host\r\ncompany=Host Co");
+    host.replace(host.find("1Color=1 2 3"), 12, "1Color=5 5 5");
+    host += "[Host2]\r\ny=2\r\n";
+    korvix::testsupport::WriteAll(path, host);
+    ASSERT_EQ(write(toChild[1], "\n", 1), 1);
+    close(toChild[1]);
+    out.clear();
+    while (read(fromChild[0], &c, 1) == 1) {
+        out += c;
+    }
+    close(fromChild[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_EQ(out, "ok\n");
+
+    const std::string after = ReadAll(m_dir / "Halverd.ini");
+    for (const char* line : {"\nusername=Host\r\n", "\n1Color=7 7 7\r\n", "\nElements=100\r\n",
+                             "\n[Host2]\r\ny=2\r\n", "\nx=1\r\n"}) {
+        EXPECT_NE(after.find(line), std::string::npos) << line << after;
+    }
+    EXPECT_NE(after.find("company=User Co\r\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Host Co"), std::string::npos) << after;
+}
+
+// Two of our processes saving into one file at once keep each other's keys.
+TEST_F(KorvixIniTool, TwoBatchesWritingAtOnceKeepEveryKey) {
+    std::string host = HostFile();
+    for (int i = 0; host.size() < 26 * 1024; ++i) {
+        host +=
+            "[HostSection" + std::to_string(i) + "]\r\nsetting=" + std::string(60, 'h') + "\r\n";
+    }
+    korvix::testsupport::WriteAll(m_dir / "Halverd.ini", host);
+    for (const char* who : {"A", "B"}) {
+        std::ofstream script(m_dir / (std::string(who) + ".txt"));
+        for (int i = 0; i < 300; ++i) {
+            script << "set\tWriters\t" << who << i << "\tvalue " << i << "\t" << P("Halverd.ini")
+                   << "\n";
+        }
+    }
+    const std::string command = std::string(KORVIX_INI) + " batch " + P("A.txt") + " > " +
+                                P("A.out") + " & " + KORVIX_INI + " batch " + P("B.txt") + " > " +
+                                P("B.out") + " & wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* who : {"A", "B"}) {
+        const std::string out = ReadAll(m_dir / (std::string(who) + ".out"));
+        std::string expected;
+        for (int i = 0; i < 300; ++i) {
+            expected += "ok\n";
+        }
+        EXPECT_EQ(out, expected) << who;
+    }
+    const std::string after = ReadAll(m_dir / "Halverd.ini");
+    int missing = 0;
+    for (const char* who : {"A", "B"}) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string line = "\n" + std::string(who) + std::to_string(i) + "=value " +
+                                     std::to_string(i) + "\r\n";
+            missing += after.find(line) == std::string::npos;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(after.rfind(host, 0), 0u) << "every host line kept, in its place";
 }
 
 #endif
