@@ -6,6 +6,7 @@
 #include "FileServices.h"
 #include "Globals.h"
 #include "IniProfile.h"
+#include "KorvixVersion.h"
 #include "PathMapper.h"
 #include "ProgramLauncher.h"
 #include "QtDialogService.h"
