@@ -112,7 +112,7 @@ SelectedPanelItemText=0 0 255
 [Setup]
 Font=MS Sans Serif
 FontSize=9
-FontWeight=400
+FontWeight=3
 
 ; Post-processor choices are kept per machine.
 [Post]
