@@ -24,10 +24,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace korvix {
 
@@ -468,11 +469,12 @@ void frmMain::ShowFileInTitle() {
         path = AnsiText::FromPathBytes(
             m_services.files.Mapper().ToNative(m_g.IniPath).value_or(m_g.IniPath));
     }
-    if (path != windowFilePath() || windowTitle().isEmpty()) {
+    if (path != windowFilePath()) {
         setWindowFilePath(path);
-        // A DOS path from the registry keeps its backslashes on Linux.
-        const QString name =
-            path.mid(path.lastIndexOf(QRegularExpression(QStringLiteral("[\\/]"))) + 1);
+        // A DOS path that has no native form keeps its backslashes.
+        const qsizetype cut =
+            std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+        const QString name = path.mid(cut + 1);
         setWindowTitle(path.isEmpty()
                            ? QString::fromLatin1(kCaption)
                            : QStringLiteral("%1[*] - %2").arg(name, QLatin1String(kCaption)));

@@ -360,6 +360,11 @@ void tst_frmMain::titleFollowsFileAndChanges() {
     QCOMPARE(w.windowFilePath(), other);
     QVERIFY(!w.isWindowModified());
     QVERIFY(h.dialogs.Unexpected().isEmpty());
+
+    // A DOS path on a drive the prefix does not map is named by its last component too.
+    h.g.IniPath = "Z:\\hosts\\v12\\Korvix.ini";
+    RunUntilIdle();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Korvix.ini[*] - Korvix Configuration Tool"));
 }
 
 // A path too long for panel 1 loses its middle, not its file name, and the tooltip holds it all;
