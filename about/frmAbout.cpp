@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "DialogService.h"
 #include "FileServices.h"
+#include "KorvixVersion.h"
 #include "ProgramLauncher.h"
 #include "RegFunctions.h"
 #include "RegistryReader.h"

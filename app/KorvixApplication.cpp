@@ -1,11 +1,14 @@
 #include "KorvixApplication.h"
 
 #include "AboutBox.h"
+#include "AnsiText.h"
 #include "AppServices.h"
 #include "ColorTableEditor.h"
+#include "CommandLineOptions.h"
 #include "FileServices.h"
 #include "Globals.h"
 #include "IniProfile.h"
+#include "KorvixVersion.h"
 #include "PathMapper.h"
 #include "ProgramLauncher.h"
 #include "QtDialogService.h"
@@ -24,19 +27,69 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <optional>
+
 namespace korvix {
 
-int RunKorvixApplication(int argc, char** argv, StartupMode mode) {
+namespace {
+
+void SetNames() {
+    QCoreApplication::setApplicationName(QStringLiteral("korvix-config"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KORVIX_VERSION));
+}
+
+void Print(std::FILE* to, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fflush(to);
+}
+
+// Parses the command line; the result to end with when the program should not go on.
+std::optional<int> ParseCommandLine(CommandLineOptions& options) {
+    if (!options.Parse(QCoreApplication::arguments())) {
+        Print(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.\n")
+                          .arg(QCoreApplication::applicationName(), options.ErrorText()));
+        return 1;
+    }
+    if (options.HelpRequested()) {
+        Print(stdout, options.HelpText());
+        return 0;
+    }
+    if (options.VersionRequested()) {
+        Print(stdout, CommandLineOptions::VersionText() + QLatin1Char('\n'));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunKorvixApplication(int argc, char** argv, StartupMode mode, const WhenShown& whenShown) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (CommandLineOptions::AsksForTextOnly(arguments)) {
+        // The help and the version need no display.
+        const QCoreApplication core(argc, argv);
+        SetNames();
+        CommandLineOptions options;
+        return ParseCommandLine(options).value_or(0);
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("korvix-config"));
+    SetNames();
     // The same as the caption, so no platform appends it to the title.
     QApplication::setApplicationDisplayName(QString::fromLatin1(frmMain::kCaption));
-    QApplication::setApplicationVersion(QStringLiteral(KORVIX_VERSION));
+    CommandLineOptions options;
+    if (const std::optional<int> end = ParseCommandLine(options)) {
+        return *end;
+    }
     // The proxy takes the platform's style, as chosen by the platform or by -style, as its base.
     QApplication::setStyle(new QuickStartStyle(QApplication::style()));
 
     Globals g;
-    const PathMapper mapper = PathMapper::FromEnvironment();
+    const PathMapper mapper = options.Mapper();
 #ifdef _WIN32
     const Win32Registry registry;
 #else
@@ -59,8 +112,11 @@ int RunKorvixApplication(int argc, char** argv, StartupMode mode) {
     QObject::connect(&w, &frmMain::aboutRequested, &about, &AboutBox::Show);
     // Exit ends the program at once, an open About box included.
     QObject::connect(&w, &frmMain::exitRequested, &app, [] { QApplication::exit(0); });
-    w.RunLoadStep();
+    w.RunLoadStep(options.File() ? AnsiText::ToPathBytes(*options.File()) : std::string());
     w.show();
+    if (whenShown) {
+        QTimer::singleShot(0, &w, [&w, whenShown] { whenShown(w); });
+    }
     if (mode == StartupMode::QuitWhenIdle) {
         QTimer::singleShot(0, &app, [] {
             QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace korvix {
 
 enum class StartupMode {
@@ -8,8 +10,14 @@ enum class StartupMode {
     QuitWhenIdle,
 };
 
-// Builds the one Globals, the platform services, the window and its editors, runs the load step
-// and the event loop.
-int RunKorvixApplication(int argc, char** argv, StartupMode mode);
+class frmMain;
+
+// Runs once, when the window is shown and the loop idle: a tool driving the real window (the
+// README's screenshots).
+using WhenShown = std::function<void(frmMain&)>;
+
+// Reads the command line, builds the one Globals, the platform services, the window and its
+// editors, runs the load step and the event loop.
+int RunKorvixApplication(int argc, char** argv, StartupMode mode, const WhenShown& whenShown = {});
 
 } // namespace korvix

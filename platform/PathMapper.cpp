@@ -126,7 +126,11 @@ std::optional<std::string> PathMapper::ToNative(const std::string& rawPath) cons
         start = end + 1;
     }
     for (const std::string& component : components) {
-        native += "/" + MatchComponent(native, component);
+        // Appended in two steps: GCC 12 at -O3 takes "/" + a string for an overlapping copy
+        // (-Wrestrict).
+        const std::string matched = MatchComponent(native, component);
+        native += '/';
+        native += matched;
     }
     return native;
 #endif

@@ -3,6 +3,7 @@
 #include "Twips.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -50,11 +51,34 @@ QLabel* StatusBar::Panel(int number) const {
 }
 
 void StatusBar::SetText(const QString& text) {
-    m_panels[0]->setText(text);
+    m_text = text;
+    ShowText();
 }
 
 QString StatusBar::Text() const {
-    return m_panels[0]->text();
+    return m_text;
+}
+
+void StatusBar::ShowText() {
+    QLabel* panel = m_panels[0];
+    // QLabel's own indent rule: a framed label without one set is indented by half an "x".
+    int indent = panel->indent();
+    if (indent < 0) {
+        indent = panel->frameWidth() > 0
+                     ? panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                     : 0;
+    }
+    const int room = panel->contentsRect().width() - 2 * panel->margin() - indent;
+    const QString shown = panel->fontMetrics().elidedText(m_text, Qt::ElideMiddle, room);
+    panel->setText(shown);
+    panel->setToolTip(shown == m_text ? QString::fromUtf8(Panels()[0].toolTip) : m_text);
+}
+
+void StatusBar::changeEvent(QEvent* event) {
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        ShowText(); // the same text may now fit, or no longer fit
+    }
 }
 
 void StatusBar::UpdateClock() {

@@ -26,14 +26,23 @@ public:
 
     // Panels are numbered from 1.
     QLabel* Panel(int number) const;
+    // Panel 1: a text wider than the panel is cut in the middle, where a path is least telling,
+    // and shown whole in the panel's tooltip.
     void SetText(const QString& text);
+    // The whole text, as set.
     QString Text() const;
 
     // The time and date texts for now.
     void UpdateClock();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void ShowText();
+
     std::array<QLabel*, 3> m_panels{};
+    QString m_text;
     QTimer* m_clock;
 };
 

@@ -17,6 +17,7 @@
 #include "TabKeys.h"
 #include "Twips.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -30,6 +31,8 @@
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace korvix {
 
@@ -74,6 +77,10 @@ frmMain::frmMain(Globals& g, AppServices& services, QWidget* parent)
     new TabKeys(*this, *TabStrip1());
     new AccessKeys(*menuBar(), m_tree->All());
     new AccessibleNames(*this);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &frmMain::ShowFileInTitle);
+    }
     // The window takes exactly the size of the menu bar, the client area and the status bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -162,7 +169,7 @@ QString frmMain::StatusText() const {
 
 // ---- Load step and page switching
 
-void frmMain::RunLoadStep() {
+void frmMain::RunLoadStep(const std::string& file) {
     for (int i = 0; i < 3; ++i) {
         frmTabStrip(i)->hide();
     }
@@ -173,7 +180,16 @@ void frmMain::RunLoadStep() {
     m_g.SelectedEntry = 0;
     const HostLookupServices lookup{m_services.registry, m_services.files,
                                     m_services.windowsDirectory};
-    FindHostIni(m_g, lookup, [this](const std::string& path) { return Load(path); });
+    if (file.empty()) {
+        if (!FindHostIni(m_g, lookup, [this](const std::string& path) { return Load(path); })) {
+            SetStatusText(tr(kNoFileText));
+        }
+    } else {
+        m_g.IsDirty = false;
+        m_g.LayoutDirty = true;
+        m_g.NewerHost = false;
+        Load(file);
+    }
     UpdateFixedColorControls();
 }
 
@@ -436,23 +452,34 @@ void frmMain::OpenIni() {
     Load(AnsiText::ToPathBytes(m_dialog.FileName));
 }
 
+// With nothing loaded the record holds no file's values, only the window's empty state: saving it
+// would write a file of black colours and empty numbers. Save and Save As refuse until a load.
+bool frmMain::RefuseSaveWithoutFile() {
+    if (!m_g.IniPath.empty()) {
+        return false;
+    }
+    ShowError(tr("No settings file is loaded, so there is nothing to save. Use File > Open."));
+    return true;
+}
+
 bool frmMain::SaveCurrent() {
-    // Nothing loaded: ask for a name rather than write to nowhere.
-    if (m_g.IniPath.empty()) {
-        return SaveIniAs();
+    if (RefuseSaveWithoutFile()) {
+        return false;
     }
     return SaveTo(m_g.IniPath);
 }
 
 bool frmMain::SaveIniAs() {
+    if (RefuseSaveWithoutFile()) {
+        return false;
+    }
     PrepareFileDialog(kSaveFlags);
     if (!m_dialog.ShowSave()) {
         return false;
     }
     const std::string target = AnsiText::ToPathBytes(m_dialog.FileName);
     // A new file starts as a copy of the current one, with every key the tool does not own.
-    // With nothing loaded there is nothing to copy, and the save writes the tool's keys alone.
-    if (!m_g.IniPath.empty() && !m_services.files.FileExists(target)) {
+    if (!m_services.files.FileExists(target)) {
         std::string why;
         if (!m_services.files.CopyFile(m_g.IniPath, target, &why)) {
             ShowError(tr("The settings file %1 could not be copied to %2.\r\r%3")
@@ -489,6 +516,26 @@ void frmMain::ShowError(const QString& text) {
     m_services.dialogs.MessageBox(this, text, QString::fromLatin1(kCaption),
                                   DialogService::Buttons::Ok, DialogService::Answer::Ok,
                                   DialogService::Icon::Critical);
+}
+
+void frmMain::ShowFileInTitle() {
+    QString path;
+    if (!m_g.IniPath.empty()) {
+        path = AnsiText::FromPathBytes(
+            m_services.files.Mapper().ToNative(m_g.IniPath).value_or(m_g.IniPath));
+    }
+    if (path != windowFilePath()) {
+        setWindowFilePath(path);
+        // A DOS path that has no native form keeps its backslashes.
+        const qsizetype cut =
+            std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+        const QString name = path.mid(cut + 1);
+        setWindowTitle(path.isEmpty()
+                           ? QString::fromLatin1(kCaption)
+                           : QStringLiteral("%1[*] - %2").arg(name, QLatin1String(kCaption)));
+    }
+    // Nothing loaded is nothing to save: no marker.
+    setWindowModified(!path.isEmpty() && m_g.IsDirty);
 }
 
 void frmMain::Exit() {

@@ -38,9 +38,12 @@ public:
     frmMain(Globals& g, AppServices& services, QWidget* parent = nullptr);
     ~frmMain() override;
 
+    static constexpr const char* kNoFileText = "No settings file found. Use File > Open.";
+
     // Hides the pages, disables colour editing, shows tab 1, finds and loads the host's file and
-    // sets the Fixed Face and Fixed Shadow controls by NewerHost.
-    void RunLoadStep();
+    // sets the Fixed Face and Fixed Shadow controls by NewerHost. A file given here (the command
+    // line's) is loaded instead of the host's, as File > Open loads one.
+    void RunLoadStep(const std::string& file = {});
 
     void UpdateFixedColorControls();
     void EnableColorEdit();
@@ -140,11 +143,16 @@ private:
     // The unsaved-changes prompt: true when the command goes on.
     bool AskToSaveChanges();
     bool SaveCurrent();
+    // True, after saying so, when no file is loaded.
+    bool RefuseSaveWithoutFile();
     bool SaveTo(const std::string& path);
     void Exit();
     LoadResult Load(const std::string& path);
     void PrepareFileDialog(std::uint32_t flags);
     void ShowError(const QString& text);
+    // The title names the loaded file and marks unsaved changes; run whenever the event loop
+    // goes idle, so it follows IniPath and IsDirty whichever handler changed them.
+    void ShowFileInTitle();
 
     Globals& m_g;
     AppServices& m_services;

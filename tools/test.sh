@@ -4,7 +4,8 @@
 # and the plain-C++ layers' tests cross-compiled for Windows and run under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64
+bash tools/deps.sh clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 appstream \
+    desktop-file-utils
 
 cmake --preset default
 cmake --build --preset default

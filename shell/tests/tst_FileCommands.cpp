@@ -54,6 +54,8 @@ private slots:
     void save();
     void failedSave_data();
     void failedSave();
+    void nothingLoaded_data();
+    void nothingLoaded();
 };
 
 void tst_FileCommands::prompt_data() {
@@ -220,8 +222,6 @@ void tst_FileCommands::dialogProperties_data() {
     QTest::newRow("Save As") << 3 << true << int(Kind::Save) << std::uint32_t(0x208806);
     QTest::newRow("Open, nothing loaded")
         << 1 << false << int(Kind::Open) << std::uint32_t(0x209804);
-    QTest::newRow("Save As, nothing loaded")
-        << 3 << false << int(Kind::Save) << std::uint32_t(0x208806);
 }
 
 // The dialogs start with the file being edited (as a native path), or with no name.
@@ -266,10 +266,6 @@ void tst_FileCommands::saveAs_data() {
         << "users/me/Halverd/Halverd.ini" << true << false << false;
     QTest::newRow("a name without extension") << true << "named"
                                               << "named.INI" << true << false << false;
-    QTest::newRow("nothing loaded, a new name") << false << "new.ini"
-                                                << "new.ini" << false << false << false;
-    QTest::newRow("nothing loaded, an existing file") << false << "existing.ini"
-                                                      << "existing.ini" << false << false << false;
     QTest::newRow("cancelled") << true << ""
                                << "new.ini" << false << false << true;
     QTest::newRow("the current file is gone") << true << "new.ini"
@@ -331,8 +327,6 @@ void tst_FileCommands::save_data() {
     QTest::addColumn<QString>("typed"); // for the dialog; "" cancels, "-" no dialog expected
     QTest::addColumn<bool>("dirtyAfter");
     QTest::newRow("the file being edited") << true << "-" << false;
-    QTest::newRow("nothing loaded: asks for a name") << false << "new.ini" << false;
-    QTest::newRow("nothing loaded, name cancelled") << false << "" << true;
 }
 
 void tst_FileCommands::save() {
@@ -407,6 +401,46 @@ void tst_FileCommands::failedSave() {
     QCOMPARE(s.h.dialogs.Dialogs().size(), command == QLatin1String("Save As") ? 1u : 0u);
     QCOMPARE(exit.count(), 0);
     QVERIFY(!closed);
+    QVERIFY(s.h.dialogs.Unexpected().isEmpty());
+}
+
+void tst_FileCommands::nothingLoaded_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Save") << "Save";
+    QTest::newRow("Save As") << "Save As";
+    QTest::newRow("Yes in Open's prompt") << "Open";
+    QTest::newRow("Yes in Exit's prompt") << "Exit";
+}
+
+// With no file loaded the record is the window's empty state (black colours, no numbers): a save
+// of it would write a file that does not load back as it was. Every way to save refuses, says
+// so, writes nothing and keeps the command from going on.
+void tst_FileCommands::nothingLoaded() {
+    QFETCH(QString, command);
+    Session s(false);
+    QCOMPARE(s.W().StatusText(), QStringLiteral("No settings file found. Use File > Open."));
+    s.h.g.IsDirty = true;
+    const QString target = s.h.Native(QStringLiteral("new.ini"));
+    QSignalSpy exit(&s.W(), &frmMain::exitRequested);
+    if (command == QLatin1String("Save")) {
+        s.W().FileMenuClick(2);
+    } else if (command == QLatin1String("Save As")) {
+        s.W().FileMenuClick(3);
+    } else {
+        s.h.dialogs.AnswerMessage(Answer::Yes);
+        s.W().FileMenuClick(command == QLatin1String("Open") ? 1 : 5);
+    }
+
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!QFileInfo::exists(s.Current()));
+    QVERIFY(s.h.g.IniPath.empty());
+    QVERIFY(s.h.g.IsDirty);
+    const auto& messages = s.h.dialogs.Messages();
+    QVERIFY(!messages.empty());
+    QVERIFY2(messages.back().text.contains(QLatin1String("nothing to save")),
+             qPrintable(messages.back().text));
+    QCOMPARE(s.h.dialogs.Dialogs().size(), 0u);
+    QCOMPARE(exit.count(), 0);
     QVERIFY(s.h.dialogs.Unexpected().isEmpty());
 }
 

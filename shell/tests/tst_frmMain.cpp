@@ -2,11 +2,14 @@
 #include "StatusBar.h"
 #include "WindowHarness.h"
 
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace korvix;
@@ -36,6 +39,13 @@ QList<int> VisiblePages(frmMain& w) {
     return visible;
 }
 
+// Lets the event loop run until it has nothing left to do, as it does between the user's actions.
+void RunUntilIdle() {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 class tst_frmMain : public QObject {
@@ -50,6 +60,10 @@ private slots:
     void pageSwitching_data();
     void pageSwitching();
     void statusPanelWriters();
+    void fileGivenAtStart_data();
+    void fileGivenAtStart();
+    void titleFollowsFileAndChanges();
+    void longPathInPanel();
 };
 
 void tst_frmMain::loadStep_data() {
@@ -104,7 +118,10 @@ void tst_frmMain::loadStep() {
         QVERIFY2(w.Control(QLatin1String(name))->isEnabled() == !newerHost, name);
     }
     QCOMPARE(QString::fromStdString(h.g.IniPath), iniPath);
-    QCOMPARE(w.StatusText(), iniPath.isEmpty() ? QString() : "Editing " + iniPath);
+    // Without a file, panel 1 says what to do instead of staying empty.
+    QCOMPARE(w.StatusText(), iniPath.isEmpty()
+                                 ? QStringLiteral("No settings file found. Use File > Open.")
+                                 : "Editing " + iniPath);
     QVERIFY(!h.g.IsDirty);
     QVERIFY(h.dialogs.Messages().empty());
 }
@@ -260,6 +277,119 @@ void tst_frmMain::statusPanelWriters() {
     w.FileMenuClick(1); // Open
     QCOMPARE(w.StatusText(), "Editing " + other);
     QVERIFY(h.dialogs.Unexpected().isEmpty());
+}
+
+void tst_frmMain::fileGivenAtStart_data() {
+    QTest::addColumn<QString>("given"); // relative to drive_c
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error"); // part of the message; "" when it loads
+    QTest::newRow("a good file") << "given.ini" << QByteArray(WindowHarness::SampleIni().c_str())
+                                 << "";
+    QTest::newRow("a missing file") << "missing.ini" << QByteArray() << "could not be loaded";
+    QTest::newRow("no colour table")
+        << "given.ini" << QByteArray("[Defaults]\r\nusername=x\r\n") << "0Color";
+}
+
+// A file named on the command line replaces the host's, and loads as File > Open loads it: an
+// older host's file, and a file that fails says why and leaves nothing loaded.
+void tst_frmMain::fileGivenAtStart() {
+    QFETCH(QString, given);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    WindowHarness h("v18");
+    WindowHarness::Write(h.UserDir() + "/Halverd.ini", WindowHarness::SampleIni());
+    const QString path = h.Native(given);
+    if (!content.isEmpty()) {
+        WindowHarness::Write(path, content.toStdString());
+    }
+    frmMain& w = h.Window();
+    h.g.IsDirty = true;
+
+    w.RunLoadStep(path.toStdString());
+
+    QVERIFY(!h.g.NewerHost);
+    QVERIFY(w.Control(QStringLiteral("picFixedFace"))->isEnabled());
+    QVERIFY(!h.g.IsDirty);
+    if (error.isEmpty()) {
+        QCOMPARE(QString::fromStdString(h.g.IniPath), path);
+        QCOMPARE(w.StatusText(), "Editing " + path);
+        QCOMPARE(w.Control<QLineEdit>(QStringLiteral("txtCompany"))->text(),
+                 QStringLiteral("Acme"));
+        QVERIFY(h.dialogs.Messages().empty());
+    } else {
+        QVERIFY(h.g.IniPath.empty());
+        QCOMPARE(w.StatusText(), QString());
+        QCOMPARE(h.dialogs.Messages().size(), 1u);
+        const QString text = h.dialogs.Messages()[0].text;
+        QVERIFY2(text.contains(error) && text.contains(path), qPrintable(text));
+    }
+}
+
+// The title names the file being edited and carries the modified marker while IsDirty is set,
+// whichever handler set or cleared it: it is brought up to date each time the loop goes idle.
+void tst_frmMain::titleFollowsFileAndChanges() {
+    WindowHarness h("v18");
+    WindowHarness::Write(h.UserDir() + "/Halverd.ini", WindowHarness::SampleIni());
+    const QString other = h.Native(QStringLiteral("other.ini"));
+    WindowHarness::Write(other, WindowHarness::SampleIni());
+    frmMain& w = h.Window();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Korvix Configuration Tool"));
+
+    w.RunLoadStep();
+    RunUntilIdle();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Halverd.ini[*] - Korvix Configuration Tool"));
+    QCOMPARE(QFileInfo(w.windowFilePath()).canonicalFilePath(),
+             QFileInfo(h.UserDir() + "/Halverd.ini").canonicalFilePath());
+    QVERIFY(!w.isWindowModified());
+
+    h.g.IsDirty = true; // as any editor does
+    QVERIFY(!w.isWindowModified());
+    RunUntilIdle();
+    QVERIFY(w.isWindowModified());
+
+    w.FileMenuClick(2); // Save
+    RunUntilIdle();
+    QVERIFY(!w.isWindowModified());
+
+    h.g.IsDirty = true;
+    h.dialogs.AnswerMessage(DialogService::Answer::No);
+    h.dialogs.ChooseFile(other);
+    w.FileMenuClick(1); // Open
+    RunUntilIdle();
+    QCOMPARE(w.windowTitle(), QStringLiteral("other.ini[*] - Korvix Configuration Tool"));
+    QCOMPARE(w.windowFilePath(), other);
+    QVERIFY(!w.isWindowModified());
+    QVERIFY(h.dialogs.Unexpected().isEmpty());
+
+    // A DOS path on a drive the prefix does not map is named by its last component too.
+    h.g.IniPath = "Z:\\hosts\\v12\\Korvix.ini";
+    RunUntilIdle();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Korvix.ini[*] - Korvix Configuration Tool"));
+}
+
+// A path too long for panel 1 loses its middle, not its file name, and the tooltip holds it all;
+// a text that fits keeps the panel's own tooltip.
+void tst_frmMain::longPathInPanel() {
+    WindowHarness h;
+    frmMain& w = h.Window();
+    QLabel* panel = w.Status()->Panel(1);
+    const QString tip = panel->toolTip();
+    const QString path = QStringLiteral("Editing C:\\") +
+                         QString(QStringLiteral("deep\\")).repeated(40) +
+                         QStringLiteral("Halverd.ini");
+
+    w.SetStatusText(path);
+    QCOMPARE(w.StatusText(), path);
+    QVERIFY(panel->text() != path);
+    QVERIFY(panel->text().contains(QChar(0x2026)));
+    QVERIFY(panel->text().startsWith(QStringLiteral("Editing C:\\deep")));
+    QVERIFY(panel->text().endsWith(QStringLiteral("Halverd.ini")));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->contentsRect().width());
+    QCOMPARE(panel->toolTip(), path);
+
+    w.SetStatusText(QStringLiteral("Icon Bar")); // the preview's hover text
+    QCOMPARE(panel->text(), QStringLiteral("Icon Bar"));
+    QCOMPARE(panel->toolTip(), tip);
 }
 
 QTEST_MAIN(tst_frmMain)

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the Debian package: a Release build of the program alone (no tests, no benchmarks) in
+# build/package, packed by CPack. Prints the .deb's path; install it with apt install ./FILE.deb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh dpkg-dev file
+cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVIX_BUILD_TESTS=OFF \
+      -DKORVIX_BUILD_BENCH=OFF
+cmake --build build/package
+(cd build/package && cpack -G DEB)
+ls "$PWD"/build/package/korvix-config_*.deb
