@@ -444,9 +444,10 @@ void RemoveIfAbandoned(const std::string& path) {
 
 // A complete copy of the old contents under the backup name, on disk before the file is touched:
 // first a locked temporary file, then linked to its name, so that the name never shows half a
-// copy. The path of the copy, or the reason there is none.
+// copy. The path of the copy, or the reason there is none. The copy stays open and locked in
+// held while the save lasts, which tells it from one that a killed save left.
 std::string MakeBackup(const std::string& target, const std::string& old,
-                       const AtomicFaultHook& fault, std::string& why) {
+                       const AtomicFaultHook& fault, std::string& why, int& held) {
     if (const int injected = Injected(fault, AtomicStep::Backup)) {
         why = ErrnoText(injected);
         return {};
@@ -476,7 +477,6 @@ std::string MakeBackup(const std::string& target, const std::string& old,
             error = errno;
         }
         ::unlink(temp.c_str());
-        ::close(fd);
         if (error == 0) {
             error = SyncFolder(folder, {});
             if (error != 0) {
@@ -484,8 +484,10 @@ std::string MakeBackup(const std::string& target, const std::string& old,
             }
         }
         if (error == 0) {
+            held = fd;
             return backup;
         }
+        ::close(fd);
         last = error;
         if (error == EEXIST) {
             break; // another save's copy: never ours to replace
@@ -534,14 +536,19 @@ AtomicWriteResult WriteInPlace(const std::string& target, const struct stat& exp
         return Failure("Cannot read " + target + " before writing over it", ErrnoText(error));
     }
     std::string why;
-    const std::string backup = MakeBackup(target, old, fault, why);
+    int held = -1;
+    const std::string backup = MakeBackup(target, old, fault, why, held);
     if (backup.empty()) {
         ::close(fd);
         return Failure("Cannot keep a copy of " + target + " before writing over it", why);
     }
+    const auto dropBackup = [&] {
+        ::unlink(backup.c_str());
+        ::close(held);
+    };
     if (guard && !guard()) {
         ::close(fd);
-        ::unlink(backup.c_str());
+        dropBackup();
         return Stale(target);
     }
 
@@ -566,15 +573,16 @@ AtomicWriteResult WriteInPlace(const std::string& target, const struct stat& exp
                                     ErrnoText(error))
                      : "Cannot write the new contents of " + target + ": " + ErrnoText(error) + ".";
         if (restored) {
-            ::unlink(backup.c_str());
+            dropBackup();
             message += " The file holds its previous contents again.";
         } else {
+            ::close(held);
             message += " Its previous contents are kept in " + backup + ".";
         }
         return AtomicWriteResult{false, message};
     }
     ::close(fd);
-    ::unlink(backup.c_str());
+    dropBackup();
     // The removal of the copy need not be on disk: found after a crash, it is only reported.
     return {};
 }
@@ -641,7 +649,16 @@ std::optional<std::string> FindLeftoverBackup(const std::string& nativePath) {
     const std::string target = FinalTarget(nativePath);
     for (const std::string& backup : BackupPathsOf(target)) {
         struct stat st;
-        if (::lstat(backup.c_str(), &st) == 0) {
+        if (::lstat(backup.c_str(), &st) != 0) {
+            continue;
+        }
+        // A save under way holds a lock on its copy; one we cannot open counts as left over.
+        const int fd = ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const bool live = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!live) {
             return backup;
         }
     }
@@ -945,8 +962,10 @@ bool Overwrite(HANDLE h, const std::vector<std::string_view>& pieces) {
 // A complete copy of the old contents under the backup name, flushed before the file is
 // touched: written under a temporary name and then moved to its own, so that the name never
 // shows half a copy. The path of the copy, or the reason there is none.
+// The copy stays open without sharing in held while the save lasts, which tells it from one that a
+// killed save left.
 std::string MakeBackup(const std::string& target, const std::string& old,
-                       const AtomicFaultHook& fault, std::string& why) {
+                       const AtomicFaultHook& fault, std::string& why, HANDLE& held) {
     if (const int injected = Injected(fault, AtomicStep::Backup)) {
         why = ErrnoText(injected);
         return {};
@@ -968,6 +987,8 @@ std::string MakeBackup(const std::string& target, const std::string& old,
             error = ::GetLastError(); // without MOVEFILE_REPLACE_EXISTING: never over another copy
         }
         if (error == 0) {
+            held = ::CreateFileA(backup.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
             return backup;
         }
         ::DeleteFileA(temp.c_str());
@@ -1001,14 +1022,24 @@ AtomicWriteResult WriteInPlace(const std::string& target,
         return Failure("Cannot read " + target + " before writing over it", read.message());
     }
     std::string why;
-    const std::string backup = MakeBackup(target, old, fault, why);
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const std::string backup = MakeBackup(target, old, fault, why, held);
     if (backup.empty()) {
         ::CloseHandle(h);
         return Failure("Cannot keep a copy of " + target + " before writing over it", why);
     }
+    const auto release = [&] {
+        if (held != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(held);
+        }
+    };
+    const auto dropBackup = [&] {
+        release();
+        ::DeleteFileA(backup.c_str());
+    };
     if (guard && !guard()) {
         ::CloseHandle(h);
-        ::DeleteFileA(backup.c_str());
+        dropBackup();
         return Stale(target);
     }
     std::string error;
@@ -1032,15 +1063,16 @@ AtomicWriteResult WriteInPlace(const std::string& target,
                 ? FlushFailure("Cannot flush the new contents of " + target + " to disk", error)
                 : "Cannot write the new contents of " + target + ": " + error + ".";
         if (restored) {
-            ::DeleteFileA(backup.c_str());
+            dropBackup();
             message += " The file holds its previous contents again.";
         } else {
+            release();
             message += " Its previous contents are kept in " + backup + ".";
         }
         return AtomicWriteResult{false, message};
     }
     ::CloseHandle(h);
-    ::DeleteFileA(backup.c_str());
+    dropBackup();
     return {};
 }
 
@@ -1111,7 +1143,17 @@ std::string DescribeReadError(const std::string&, const std::error_code& error) 
 std::optional<std::string> FindLeftoverBackup(const std::string& nativePath) {
     const std::string target = FinalTarget(nativePath);
     for (const std::string& backup : BackupPathsOf(target)) {
-        if (::GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (::GetFileAttributesA(backup.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            continue;
+        }
+        // A save under way keeps its copy open without sharing.
+        const HANDLE h = ::CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool live = h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
+        }
+        if (!live) {
             return backup;
         }
     }

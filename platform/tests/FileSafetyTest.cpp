@@ -39,6 +39,21 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Where the backup copy of a save in place of this file is: beside it, or in the temporary folder.
+std::string BackupOf(const std::string& path) {
+    const std::string name = fs::path(path).filename().string() + ".korvix-backup";
+    if (fs::exists(path + ".korvix-backup")) {
+        return path + ".korvix-backup";
+    }
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+        const std::string found = entry.path().filename().string();
+        if (found.starts_with("korvix-") && found.ends_with("-" + name)) {
+            return entry.path().string();
+        }
+    }
+    return "no backup";
+}
+
 class FileSafetyTest : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
@@ -132,7 +147,8 @@ TEST_F(FileSafetyTest, CommitGuardStopsTheWriteInPlace) {
     int calls = 0;
     const AtomicWriteResult result = WriteFileAtomically(path, "new", {}, [&] {
         ++calls;
-        EXPECT_TRUE(FindLeftoverBackup(path)) << "the guard runs after the copy is made";
+        EXPECT_EQ(ReadAll(path + ".korvix-backup"), "old") << "the copy is made before";
+        EXPECT_EQ(FindLeftoverBackup(path), std::nullopt) << "a live save's copy is no leftover";
         return false;
     });
     EXPECT_EQ(calls, 1);
@@ -352,18 +368,17 @@ TEST_F(FileSafetyTest, FolderWithoutRoomForATemporaryFileIsWrittenInPlace) {
     const std::string path = PathOf("host.ini");
     WriteAll(path, "old");
     const ino_t inode = StatOf(path).st_ino;
-    std::optional<std::string> backup;
+    std::string backup;
     const AtomicWriteResult injected = WriteFileAtomically(path, "new", [&](AtomicStep step) {
         if (step == AtomicStep::Overwrite) {
-            backup = FindLeftoverBackup(path);
+            backup = BackupOf(path);
         }
         return step == AtomicStep::CreateTemp ? EACCES : 0;
     });
     ASSERT_TRUE(injected.ok) << injected.error;
     EXPECT_EQ(ReadAll(path), "new");
     EXPECT_EQ(StatOf(path).st_ino, inode);
-    ASSERT_TRUE(backup);
-    EXPECT_EQ(*backup, path + ".korvix-backup") << "the folder itself took the backup";
+    EXPECT_EQ(backup, path + ".korvix-backup") << "the folder itself took the backup";
     EXPECT_EQ(FindLeftoverBackup(path), std::nullopt);
 
     if (::geteuid() != 0) {
@@ -377,7 +392,7 @@ TEST_F(FileSafetyTest, FolderWithoutRoomForATemporaryFileIsWrittenInPlace) {
         const AtomicWriteResult result =
             WriteFileAtomically(path, "nobody's", [&](AtomicStep step) {
                 if (step == AtomicStep::Overwrite) {
-                    seen = FindLeftoverBackup(path).value_or("no backup");
+                    seen = BackupOf(path) + " holding " + ReadAll(BackupOf(path));
                 }
                 return 0;
             });
@@ -387,9 +402,10 @@ TEST_F(FileSafetyTest, FolderWithoutRoomForATemporaryFileIsWrittenInPlace) {
     EXPECT_EQ(outcome.substr(0, outcome.find('|')), "ok") << outcome;
     const std::string seen = outcome.substr(outcome.find('|') + 1);
     EXPECT_EQ(seen.rfind(fs::temp_directory_path().string(), 0), 0u) << seen;
+    EXPECT_TRUE(seen.ends_with(" holding new")) << seen;
     EXPECT_EQ(ReadAll(path), "nobody's");
     EXPECT_EQ(StatOf(path).st_ino, inode);
-    EXPECT_FALSE(fs::exists(seen));
+    EXPECT_EQ(BackupOf(path), "no backup");
 }
 
 TEST_F(FileSafetyTest, HardLinkStaysOneFile) {
