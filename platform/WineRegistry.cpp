@@ -1,6 +1,5 @@
 #include "WineRegistry.h"
 
-#include "MappedFile.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -425,10 +424,31 @@ WineRegistry::WineRegistry(const std::string& prefix) {
         return;
     }
     m_path = prefix + "/system.reg";
-    if (const auto file = MappedFile::Open(m_path, true)) {
-        m_index = IndexOf(file->Bytes());
-        m_index.stamp = file->Stamp();
+    Reread();
+}
+
+bool WineRegistry::Reread() const {
+    // Wine rewrites the file while we read it: a copy that changed during the read is read again.
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::error_code error;
+        auto contents = ReadFileWithStamp(m_path, error);
+        if (!contents) {
+            break;
+        }
+        if (attempt + 1 < kAttempts && StampOf(m_path) != contents->stamp) {
+            continue;
+        }
+        m_text = std::move(contents->bytes);
+        m_index = IndexOf(m_text);
+        m_index.stamp = contents->stamp;
+        m_read.clear();
+        return true;
     }
+    m_text.clear();
+    m_index = KeyIndex{};
+    m_read.clear();
+    return false;
 }
 
 WineRegistry WineRegistry::FromText(std::string_view text) {
@@ -516,21 +536,15 @@ const WineRegistry::Values& WineRegistry::ValuesOf(std::string_view text,
 std::optional<RegistryValue> WineRegistry::Query(const std::string& subKey,
                                                  const std::string& valueName,
                                                  RegistryView view) const {
-    // The file is mapped only while it is read, and indexed again when it has changed.
-    std::optional<MappedFile> file;
-    std::string_view text = m_text;
+    // The file is read again, and indexed again, when it has changed. Never mapped: a mapping
+    // kills the process (SIGBUS) when Wine shrinks the file under it.
     if (!m_path.empty()) {
-        file = MappedFile::Open(m_path, false);
-        if (!file) {
+        const auto stamp = StampOf(m_path);
+        if (!stamp || (*stamp != m_index.stamp && !Reread())) {
             return std::nullopt;
         }
-        if (!(file->Stamp() == m_index.stamp)) {
-            m_index = IndexOf(file->Bytes());
-            m_index.stamp = file->Stamp();
-            m_read.clear();
-        }
-        text = file->Bytes();
     }
+    const std::string_view text = m_text;
 
     std::string path = FoldAnsi(subKey);
     if (view == RegistryView::Bits32 && m_index.is64Bit) {
