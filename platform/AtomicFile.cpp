@@ -104,8 +104,6 @@ AtomicWriteResult Refused(const std::string& target, const std::string& why) {
     return AtomicWriteResult{false, target + " cannot be saved: " + why};
 }
 
-constexpr const char* kBackupSuffix = ".korvix-backup";
-
 std::string Separator() {
 #ifdef _WIN32
     return "\\";
@@ -962,8 +960,8 @@ bool Overwrite(HANDLE h, const std::vector<std::string_view>& pieces) {
 // A complete copy of the old contents under the backup name, flushed before the file is
 // touched: written under a temporary name and then moved to its own, so that the name never
 // shows half a copy. The path of the copy, or the reason there is none.
-// The copy stays open without sharing in held while the save lasts, which tells it from one that a
-// killed save left.
+// The copy stays open in held while the save lasts, shared for reading only, which tells it from
+// one that a killed save left.
 std::string MakeBackup(const std::string& target, const std::string& old,
                        const AtomicFaultHook& fault, std::string& why, HANDLE& held) {
     if (const int injected = Injected(fault, AtomicStep::Backup)) {
@@ -987,8 +985,8 @@ std::string MakeBackup(const std::string& target, const std::string& old,
             error = ::GetLastError(); // without MOVEFILE_REPLACE_EXISTING: never over another copy
         }
         if (error == 0) {
-            held = ::CreateFileA(backup.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            held = ::CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             return backup;
         }
         ::DeleteFileA(temp.c_str());
@@ -1146,9 +1144,10 @@ std::optional<std::string> FindLeftoverBackup(const std::string& nativePath) {
         if (::GetFileAttributesA(backup.c_str()) == INVALID_FILE_ATTRIBUTES) {
             continue;
         }
-        // A save under way keeps its copy open without sharing.
-        const HANDLE h = ::CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // A save under way keeps its copy open, shared for reading only: no one else may delete it.
+        const HANDLE h = ::CreateFileA(backup.c_str(), DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         const bool live = h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
         if (h != INVALID_HANDLE_VALUE) {
             ::CloseHandle(h);

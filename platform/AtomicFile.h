@@ -54,6 +54,9 @@ std::optional<FileContents> ReadFileWithStamp(const std::string& nativePath, std
 // Why a read of the file failed, as a sentence for the user.
 std::string DescribeReadError(const std::string& nativePath, const std::error_code& error);
 
+// Appended to the file's name for the backup copy beside it.
+constexpr char kBackupSuffix[] = ".korvix-backup";
+
 // The copy of the old contents that a save in place keeps until the new contents are on disk.
 // Found outside a save, it means a save was cut short and the file may be half written: the
 // path of the copy, or nothing.

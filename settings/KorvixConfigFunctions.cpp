@@ -291,7 +291,9 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
         return refused;
     }
     if (const auto backup = FindLeftoverBackup(native)) {
-        refused.reason = LeftoverBackupText(native, *backup);
+        // Named as the user named the file, where the copy lies beside it.
+        const bool beside = *backup == native + kBackupSuffix;
+        refused.reason = LeftoverBackupText(path, beside ? path + kBackupSuffix : *backup);
         return refused;
     }
     Loader in(ini, path, scratch);

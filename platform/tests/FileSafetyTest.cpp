@@ -39,21 +39,6 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Where the backup copy of a save in place of this file is: beside it, or in the temporary folder.
-std::string BackupOf(const std::string& path) {
-    const std::string name = fs::path(path).filename().string() + ".korvix-backup";
-    if (fs::exists(path + ".korvix-backup")) {
-        return path + ".korvix-backup";
-    }
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-        const std::string found = entry.path().filename().string();
-        if (found.starts_with("korvix-") && found.ends_with("-" + name)) {
-            return entry.path().string();
-        }
-    }
-    return "no backup";
-}
-
 class FileSafetyTest : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
@@ -159,6 +144,21 @@ TEST_F(FileSafetyTest, CommitGuardStopsTheWriteInPlace) {
 }
 
 #ifndef _WIN32
+
+// Where the backup copy of a save in place of this file is: beside it, or in the temporary folder.
+std::string BackupOf(const std::string& path) {
+    const std::string name = fs::path(path).filename().string() + ".korvix-backup";
+    if (fs::exists(path + ".korvix-backup")) {
+        return path + ".korvix-backup";
+    }
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+        const std::string found = entry.path().filename().string();
+        if (found.starts_with("korvix-") && found.ends_with("-" + name)) {
+            return entry.path().string();
+        }
+    }
+    return "no backup";
+}
 
 struct stat StatOf(const std::string& path) {
     struct stat st {};
