@@ -428,27 +428,13 @@ WineRegistry::WineRegistry(const std::string& prefix) {
 }
 
 bool WineRegistry::Reread() const {
-    // Wine rewrites the file while we read it: a copy that changed during the read is read again.
-    constexpr int kAttempts = 3;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::error_code error;
-        auto contents = ReadFileWithStamp(m_path, error);
-        if (!contents) {
-            break;
-        }
-        if (attempt + 1 < kAttempts && StampOf(m_path) != contents->stamp) {
-            continue;
-        }
-        m_text = std::move(contents->bytes);
-        m_index = IndexOf(m_text);
-        m_index.stamp = contents->stamp;
-        m_read.clear();
-        return true;
+    m_snapshot = FileSnapshot::Read(m_path);
+    m_index = m_snapshot ? IndexOf(m_snapshot->Bytes()) : KeyIndex{};
+    if (m_snapshot) {
+        m_index.stamp = m_snapshot->Stamp();
     }
-    m_text.clear();
-    m_index = KeyIndex{};
     m_read.clear();
-    return false;
+    return m_snapshot.has_value();
 }
 
 WineRegistry WineRegistry::FromText(std::string_view text) {
@@ -544,7 +530,7 @@ std::optional<RegistryValue> WineRegistry::Query(const std::string& subKey,
             return std::nullopt;
         }
     }
-    const std::string_view text = m_text;
+    const std::string_view text = m_snapshot ? m_snapshot->Bytes() : std::string_view(m_text);
 
     std::string path = FoldAnsi(subKey);
     if (view == RegistryView::Bits32 && m_index.is64Bit) {

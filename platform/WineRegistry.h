@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AtomicFile.h"
+#include "FileSnapshot.h"
 #include "RegistryReader.h"
 
 #include <cstdint>
@@ -47,9 +48,9 @@ private:
     bool Reread() const;
 
     std::string m_path; // system.reg; empty for a registry held as text
-    // The registry as text: given, or the copy of system.reg; mutable, as a query reads the file
-    // as it is then.
-    mutable std::string m_text;
+    std::string m_text; // the registry held as text
+    // The copy of system.reg; mutable, as a query reads the file as it is then.
+    mutable std::optional<FileSnapshot> m_snapshot;
     // Filled as the file is read; mutable, as a query reads the file as it is then.
     mutable KeyIndex m_index;
     // The keys queried so far, by folded UTF-8 path, so that lookups ignore case.

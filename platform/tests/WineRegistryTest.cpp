@@ -245,7 +245,7 @@ TEST(WineRegistryTest, FileShrinkingWhileReadIsNoCrash) {
     std::filesystem::create_directories(prefix);
     const std::filesystem::path file = prefix / "system.reg";
     std::string full = "WINE REGISTRY Version 2\n#arch=win32\n\n";
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 50000; ++i) { // over a megabyte: read into huge pages
         full += "[Software\\\\Filler\\\\" + std::to_string(i) + "]\n\"v\"=\"x\"\n\n";
     }
     full += "[Software\\\\Halverd]\n\"CurrentVersion\"=\"v17\"\n";
