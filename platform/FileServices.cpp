@@ -101,9 +101,7 @@ bool FileServices::CopyFile(const std::string& from, const std::string& to,
     std::error_code error;
     const auto contents = ReadFileWithStamp(*source, error);
     if (!contents) {
-        return Fail(why,
-                    "Cannot read " + from + ": " +
-                        (error == std::errc::is_a_directory ? "it is a folder" : error.message()));
+        return Fail(why, "Cannot read " + from + ": " + DescribeReadError(*source, error));
     }
     // Written as a save writes: no partial target, even when killed.
     const AtomicWriteResult written = WriteFileAtomicallyLike(*target, contents->bytes, *source);

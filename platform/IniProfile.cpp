@@ -173,17 +173,23 @@ IniProfile::CacheEntry* IniProfile::Load(const std::string& nativePath, std::err
     return raw;
 }
 
-const IniDocument* IniProfile::Document(const std::string& path) {
+const IniDocument* IniProfile::Document(const std::string& path, std::error_code* why) {
     if (m_pinned && m_pinned->path == path) {
         return m_pinned->document;
     }
     const auto native = m_mapper.ToNative(path);
     if (!native) {
+        if (why != nullptr) {
+            *why = std::make_error_code(std::errc::no_such_file_or_directory);
+        }
         return nullptr;
     }
     const auto stamp = StampOf(*native);
     if (!stamp) {
         m_cache.erase(*native);
+        if (why != nullptr && !ReadFileWithStamp(*native, *why) && !*why) {
+            *why = std::make_error_code(std::errc::no_such_file_or_directory);
+        }
         return nullptr;
     }
     if (const auto it = m_cache.find(*native); it != m_cache.end() && it->second->stamp == *stamp) {
@@ -191,6 +197,9 @@ const IniDocument* IniProfile::Document(const std::string& path) {
     }
     std::error_code error;
     CacheEntry* entry = Load(*native, error);
+    if (why != nullptr) {
+        *why = error;
+    }
     return entry ? &entry->document : nullptr;
 }
 
@@ -256,8 +265,9 @@ IniProfile::Transaction IniProfile::Begin(const std::string& path) {
 
 IniProfile::Pin IniProfile::PinFile(const std::string& path) {
     m_pinned.reset();
-    const IniDocument* document = Document(path);
-    m_pinned = Pinned{path, document};
+    std::error_code error;
+    const IniDocument* document = Document(path, &error);
+    m_pinned = Pinned{path, document, document ? std::error_code() : error};
     return Pin(*this);
 }
 
@@ -347,7 +357,8 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             }
             if (!entry && error != std::errc::no_such_file_or_directory) {
                 // Writing now would replace a file we could not read with only our keys.
-                return AtomicWriteResult{false, "Cannot read " + *native + ": " + error.message()};
+                return AtomicWriteResult{false, "Cannot read " + *native + ": " +
+                                                    DescribeReadError(*native, error)};
             }
         }
         std::unique_ptr<CacheEntry> created;

@@ -78,6 +78,8 @@ public:
         IniProfile& m_owner;
     };
     Pin PinFile(const std::string& path);
+    // Why the pinned file could not be read; empty when it was.
+    std::error_code PinnedError() const { return m_pinned ? m_pinned->error : std::error_code(); }
 
     struct KeyWrite {
         std::string section;
@@ -111,7 +113,7 @@ public:
 
 private:
     struct CacheEntry;
-    const IniDocument* Document(const std::string& path);
+    const IniDocument* Document(const std::string& path, std::error_code* why = nullptr);
     CacheEntry* Load(const std::string& nativePath, std::error_code& error);
 
     PathMapper m_mapper;
@@ -121,6 +123,7 @@ private:
     struct Pinned {
         std::string path;                      // as the reads give it
         const IniDocument* document = nullptr; // nothing when the file could not be read
+        std::error_code error;                 // and why
     };
     std::optional<Pinned> m_pinned;
     std::size_t m_fileLoads = 0;

@@ -1,6 +1,5 @@
 #include "WineRegistry.h"
 
-#include "MappedFile.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -425,10 +424,17 @@ WineRegistry::WineRegistry(const std::string& prefix) {
         return;
     }
     m_path = prefix + "/system.reg";
-    if (const auto file = MappedFile::Open(m_path, true)) {
-        m_index = IndexOf(file->Bytes());
-        m_index.stamp = file->Stamp();
+    Reread();
+}
+
+bool WineRegistry::Reread() const {
+    m_snapshot = FileSnapshot::Read(m_path);
+    m_index = m_snapshot ? IndexOf(m_snapshot->Bytes()) : KeyIndex{};
+    if (m_snapshot) {
+        m_index.stamp = m_snapshot->Stamp();
     }
+    m_read.clear();
+    return m_snapshot.has_value();
 }
 
 WineRegistry WineRegistry::FromText(std::string_view text) {
@@ -516,21 +522,15 @@ const WineRegistry::Values& WineRegistry::ValuesOf(std::string_view text,
 std::optional<RegistryValue> WineRegistry::Query(const std::string& subKey,
                                                  const std::string& valueName,
                                                  RegistryView view) const {
-    // The file is mapped only while it is read, and indexed again when it has changed.
-    std::optional<MappedFile> file;
-    std::string_view text = m_text;
+    // The file is read again, and indexed again, when it has changed. Never mapped: a mapping
+    // kills the process (SIGBUS) when Wine shrinks the file under it.
     if (!m_path.empty()) {
-        file = MappedFile::Open(m_path, false);
-        if (!file) {
+        const auto stamp = StampOf(m_path);
+        if (!stamp || (*stamp != m_index.stamp && !Reread())) {
             return std::nullopt;
         }
-        if (!(file->Stamp() == m_index.stamp)) {
-            m_index = IndexOf(file->Bytes());
-            m_index.stamp = file->Stamp();
-            m_read.clear();
-        }
-        text = file->Bytes();
     }
+    const std::string_view text = m_snapshot ? m_snapshot->Bytes() : std::string_view(m_text);
 
     std::string path = FoldAnsi(subKey);
     if (view == RegistryView::Bits32 && m_index.is64Bit) {

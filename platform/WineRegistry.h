@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AtomicFile.h"
+#include "FileSnapshot.h"
 #include "RegistryReader.h"
 
 #include <cstdint>
@@ -13,8 +14,8 @@
 
 namespace korvix {
 
-// HKEY_LOCAL_MACHINE of a Wine prefix, from its system.reg as the file is when a key is first
-// queried. Values come back as RegQueryValueExA hands them out: text in the ANSI code page
+// HKEY_LOCAL_MACHINE of a Wine prefix, from a copy of its system.reg, read again when the file
+// has changed. Values come back as RegQueryValueExA hands them out: text in the ANSI code page
 // (Windows-1252).
 class WineRegistry : public RegistryReader {
 public:
@@ -43,9 +44,13 @@ private:
     static KeyIndex IndexOf(std::string_view text);
     // Empty for a key that is not there.
     const Values& ValuesOf(std::string_view text, const std::string& folded) const;
+    // Takes a new copy of system.reg; false (and an empty registry) when it cannot be read.
+    bool Reread() const;
 
     std::string m_path; // system.reg; empty for a registry held as text
     std::string m_text; // the registry held as text
+    // The copy of system.reg; mutable, as a query reads the file as it is then.
+    mutable std::optional<FileSnapshot> m_snapshot;
     // Filled as the file is read; mutable, as a query reads the file as it is then.
     mutable KeyIndex m_index;
     // The keys queried so far, by folded UTF-8 path, so that lookups ignore case.

@@ -1,5 +1,6 @@
 #include "KorvixConfigFunctions.h"
 
+#include "AtomicFile.h"
 #include "IniProfile.h"
 #include "ValueFormats.h"
 
@@ -11,9 +12,11 @@
 namespace korvix {
 
 std::string LoadResult::Message() const {
-    std::string where = "[" + section + "] " + key;
-    return "The settings file " + file + " could not be loaded.\n\n" + where + "=" + value + "\n" +
-           reason;
+    const std::string head = "The settings file " + file + " could not be loaded.\n\n";
+    if (section.empty()) {
+        return head + reason; // the file itself, not one of its values
+    }
+    return head + "[" + section + "] " + key + "=" + value + "\n" + reason;
 }
 
 std::string SaveResult::Message() const {
@@ -301,6 +304,20 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
                        const std::string& path) {
     Globals scratch = g;
     const IniProfile::Pin pin = ini.PinFile(path);
+    const std::string native = ini.Mapper().ToNative(path).value_or(path);
+    LoadResult refused;
+    refused.ok = false;
+    refused.file = path;
+    if (const std::error_code error = ini.PinnedError()) {
+        refused.reason = DescribeReadError(native, error);
+        return refused;
+    }
+    if (const auto backup = FindLeftoverBackup(native)) {
+        // Named as the user named the file, where the copy lies beside it.
+        const bool beside = *backup == native + kBackupSuffix;
+        refused.reason = LeftoverBackupText(path, beside ? path + kBackupSuffix : *backup);
+        return refused;
+    }
     Loader in(ini, path, scratch);
     if (!ReadColorTable(in) || !ReadColorTableIndex(in) || !ReadDefaults(in) ||
         !ReadGuiColors(in)) {

@@ -12,7 +12,7 @@ class IniProfile;
 struct LoadResult {
     bool ok = true;
     std::string file;
-    std::string section;
+    std::string section; // empty when the file itself could not be read
     std::string key;
     std::string value; // the offending value as it stands in the file (empty when missing)
     std::string reason;

@@ -490,6 +490,12 @@ INSTANTIATE_TEST_SUITE_P(EachStep, IniProfileFault,
                                  return std::string("Flush");
                              case AtomicStep::Rename:
                                  return std::string("Rename");
+                             case AtomicStep::FlushFolder:
+                                 return std::string("FlushFolder");
+                             case AtomicStep::Backup:
+                                 return std::string("Backup");
+                             case AtomicStep::Overwrite:
+                                 return std::string("Overwrite");
                              }
                              return std::string("Unknown");
                          });

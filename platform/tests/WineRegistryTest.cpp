@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace korvix {
 namespace {
@@ -232,6 +235,45 @@ TEST(WineRegistryTest, LaterQueriesReadTheFileAsItIsThen) {
 
     std::filesystem::remove_all(prefix);
     EXPECT_EQ(version(), "(none)");
+}
+
+// Wine shrinks and rewrites system.reg in place while we read it: the reader must never die of
+// that (a mapping of the file did, of SIGBUS), and answers only what one version of it held.
+TEST(WineRegistryTest, FileShrinkingWhileReadIsNoCrash) {
+    const std::filesystem::path prefix = std::filesystem::temp_directory_path() /
+                                         ("wineregistry-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(prefix);
+    const std::filesystem::path file = prefix / "system.reg";
+    std::string full = "WINE REGISTRY Version 2\n#arch=win32\n\n";
+    for (int i = 0; i < 50000; ++i) { // over a megabyte: read into huge pages
+        full += "[Software\\\\Filler\\\\" + std::to_string(i) + "]\n\"v\"=\"x\"\n\n";
+    }
+    full += "[Software\\\\Halverd]\n\"CurrentVersion\"=\"v17\"\n";
+    std::ofstream(file, std::ios::binary) << full;
+    const WineRegistry registry(prefix.string());
+
+    std::atomic<bool> stop = false;
+    std::thread host([&] {
+        // Written whole, then cut to nothing: a shrink that may come while a query reads it.
+        std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        while (!stop) {
+            out.seekp(0);
+            out.write(full.data(), std::streamsize(full.size()));
+            out.flush();
+            std::filesystem::resize_file(file, 0);
+        }
+    });
+    std::set<std::string> answers;
+    for (int i = 0; i < 1000; ++i) {
+        const auto got =
+            registry.Query("Software\\Halverd", "CurrentVersion", RegistryView::Bits32);
+        answers.insert(got ? got->data : "(none)"s);
+    }
+    stop = true;
+    host.join();
+    answers.erase("(none)");
+    EXPECT_TRUE(answers.empty() || answers == std::set<std::string>{"v17\0"s});
+    std::filesystem::remove_all(prefix);
 }
 
 TEST(WineRegistryTest, OtherFilesGiveAnEmptyRegistry) {

@@ -1,4 +1,5 @@
 #include "KorvixConfigFunctions.h"
+#include "AtomicFile.h"
 #include "IniProfile.h"
 #include "RecordingDisplay.h"
 #include "ScratchDir.h"
@@ -9,6 +10,10 @@
 #include <functional>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace korvix;
 using namespace korvix::KorvixConfigFunctions;
@@ -450,3 +455,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsMerge, ::testing::ValuesIn(MergeCases())
                          [](const ::testing::TestParamInfo<MergeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+#ifndef _WIN32
+// A file that cannot be read is named for what is wrong with it, not for its first key, and the
+// failed load leaves everything as it was.
+TEST_F(SettingsFile, UnreadableFileIsNamedForWhatIsWrong) {
+    const auto first = Make(FullFile(), "First.ini");
+    ASSERT_TRUE(LoadIniFile(g, ini, display, first).ok);
+    g.IsDirty = true;
+    g.UserName = "edited";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const std::string&) {}, "It does not exist."},
+        {"folder", [](const std::string& p) { fs::create_directory(p); },
+         "It is a folder, not a file."},
+        {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); },
+         "It is a FIFO (named pipe), not a regular file."},
+        {"link loop", [](const std::string& p) { fs::create_symlink(p, p); },
+         "Its symbolic links form a loop."},
+        {"too large",
+         [](const std::string& p) {
+             WriteAll(p, FullFile());
+             fs::resize_file(p, kMaxReadBytes + 1); // sparse
+         },
+         "It is too large to be a settings file (the limit is 1024 MiB)."},
+        {"backup left by a crash",
+         [](const std::string& p) {
+             WriteAll(p, FullFile());
+             WriteAll(p + ".korvix-backup", FullFile());
+         },
+         "A save of "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        display.calls.clear();
+        const std::string path = Path(std::string(c.name) + ".ini");
+        c.make(path);
+        const LoadResult r = LoadIniFile(g, ini, display, path);
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.section, "");
+        EXPECT_EQ(r.Message().rfind(
+                      "The settings file " + path + " could not be loaded.\n\n" + c.reason, 0),
+                  0u)
+            << r.Message();
+        EXPECT_EQ(r.Message().find("0Color"), std::string::npos);
+        EXPECT_TRUE(display.calls.empty());
+        EXPECT_EQ(g.UserName, "edited");
+        EXPECT_EQ(g.IniPath, first);
+        EXPECT_TRUE(g.IsDirty);
+    }
+}
+
+// A save that is refused reports it and leaves the changes unsaved.
+TEST_F(SettingsFile, RefusedSaveKeepsTheChangesUnsaved) {
+    const auto path = Make(FullFile());
+    ASSERT_TRUE(LoadIniFile(g, ini, display, path).ok);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    g.UserName = "changed";
+    g.IsDirty = true;
+    const SaveResult r = SaveIniFile(g, ini, path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.Message(), "The settings file " + path + " could not be saved.\n\n" + path +
+                               " cannot be saved: it is read-only.");
+    EXPECT_TRUE(g.IsDirty);
+    EXPECT_EQ(ReadAll(path), FullFile());
+}
+#endif

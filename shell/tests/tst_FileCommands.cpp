@@ -355,20 +355,42 @@ void tst_FileCommands::save() {
 
 void tst_FileCommands::failedSave_data() {
     QTest::addColumn<QString>("command");
-    QTest::newRow("Save") << "Save";
-    QTest::newRow("Save As") << "Save As";
-    QTest::newRow("Yes in Open's prompt") << "Open";
-    QTest::newRow("Yes in Exit's prompt") << "Exit";
-    QTest::newRow("Yes on closing") << "close box";
+    QTest::addColumn<QString>("failure"); // "rename", "read-only" or "flush"
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Save") << "Save"
+                          << "rename" << denied;
+    QTest::newRow("Save As") << "Save As"
+                             << "rename" << denied;
+    QTest::newRow("Yes in Open's prompt") << "Open"
+                                          << "rename" << denied;
+    QTest::newRow("Yes in Exit's prompt") << "Exit"
+                                          << "rename" << denied;
+    QTest::newRow("Yes on closing") << "close box"
+                                    << "rename" << denied;
+    QTest::newRow("Save into a read-only file") << "Save"
+                                                << "read-only"
+                                                << "it is read-only.";
+    QTest::newRow("Save with a failed flush") << "Save"
+                                              << "flush"
+                                              << "may not be on disk";
 }
 
 // A save that does not land is reported, keeps the changes marked, and stops the command.
 void tst_FileCommands::failedSave() {
     QFETCH(QString, command);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
     Session s(true);
     s.h.g.IsDirty = true;
     const std::string before = WindowHarness::Read(s.Current());
-    s.h.ini.SetFaultHook([](AtomicStep step) { return step == AtomicStep::Rename ? EACCES : 0; });
+    if (failure == QLatin1String("read-only")) {
+        QFile::setPermissions(s.Current(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    } else {
+        const AtomicStep failing =
+            failure == QLatin1String("flush") ? AtomicStep::Flush : AtomicStep::Rename;
+        s.h.ini.SetFaultHook([failing](AtomicStep step) { return step == failing ? EACCES : 0; });
+    }
     QSignalSpy exit(&s.W(), &frmMain::exitRequested);
 
     bool closed = false;
@@ -393,8 +415,7 @@ void tst_FileCommands::failedSave() {
     const auto& messages = s.h.dialogs.Messages();
     QVERIFY(!messages.empty());
     const QString text = messages.back().text;
-    QVERIFY2(text.contains(QLatin1String("Halverd.ini")) &&
-                 text.contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+    QVERIFY2(text.contains(QLatin1String("Halverd.ini")) && text.contains(reason),
              qPrintable(text));
     QCOMPARE(messages.back().icon, DialogService::Icon::Critical);
     // The command that asked for the save does not go on.
