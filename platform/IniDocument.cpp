@@ -312,7 +312,9 @@ std::string_view IniDocument::StripQuotes(std::string_view raw) {
 
 std::optional<std::string> IniDocument::RejectWrite(std::string_view section, std::string_view key,
                                                     std::string_view value) {
-    const std::string where = "[" + std::string(section) + "] " + std::string(key);
+    // Built by appends: GCC 12 at -O3 takes "[" + a string for an overlapping copy (-Wrestrict).
+    std::string where = "[";
+    where.append(section).append("] ").append(key);
     if (HasLineBreak(section) || HasLineBreak(key)) {
         return "The name " + where + " holds a line break and cannot be written.";
     }
