@@ -299,6 +299,12 @@ std::vector<IniProfile::KeyWrite> WritesOf(const Globals& g) {
 
 LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
                        const std::string& path) {
+    SettingsDisplay* const displays[] = {&display};
+    return LoadIniFile(g, ini, displays, path);
+}
+
+LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* const> displays,
+                       const std::string& path) {
     Globals scratch = g;
     const IniProfile::Pin pin = ini.PinFile(path);
     Loader in(ini, path, scratch);
@@ -313,12 +319,18 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
 
     g = scratch;
     for (const auto& show : in.Shows()) {
-        show(display);
+        for (SettingsDisplay* display : displays) {
+            show(*display);
+        }
     }
     g.IniPath = path;
     g.IsDirty = false;
-    display.ShowStatusText("Editing " + path);
-    display.LoadCompleted();
+    for (SettingsDisplay* display : displays) {
+        display->ShowStatusText("Editing " + path);
+    }
+    for (SettingsDisplay* display : displays) {
+        display->LoadCompleted();
+    }
     return in.Result();
 }
 

@@ -47,15 +47,13 @@ QString TooLargeText(const char* subject) {
 
 StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
     : QObject(window), m_window(*window), m_g(window->G()), m_dialogs(window->Services().dialogs),
+      m_c(StartupTab::ControlsOf(window->Tree())),
       m_numbers{{
-          {&window->Require<QLineEdit>(QStringLiteral("txtMaxElements")),
-           "Maximum number of Elements", &Globals::MaxElements, false},
-          {&window->Require<QLineEdit>(QStringLiteral("txtMaxSteps")), "Maximum number of Steps",
-           &Globals::MaxSteps, false},
-          {&window->Require<QLineEdit>(QStringLiteral("txtTimeMemory")), "Time Memory",
-           &Globals::TimeMemoryValue, true},
-          {&window->Require<QLineEdit>(QStringLiteral("txtArtificialMemoryLimit")),
-           "Artificial Memory Limit", &Globals::MemoryLimitValue, true},
+          {m_c.txtMaxElements, "Maximum number of Elements", &Globals::MaxElements, false},
+          {m_c.txtMaxSteps, "Maximum number of Steps", &Globals::MaxSteps, false},
+          {m_c.txtTimeMemory, "Time Memory", &Globals::TimeMemoryValue, true},
+          {m_c.txtArtificialMemoryLimit, "Artificial Memory Limit", &Globals::MemoryLimitValue,
+           true},
       }} {
     setObjectName(QStringLiteral("StartupOptionsEditor"));
     for (const NumberBox& number : m_numbers) {
@@ -67,29 +65,25 @@ StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
         });
     }
 
-    const auto connectUpDown = [this](const char* name, std::int32_t Globals::*field) {
-        auto* upDown = &m_window.Require<UpDown>(QLatin1String(name));
+    const auto connectUpDown = [this](UpDown* upDown, std::int32_t Globals::*field) {
         QLineEdit* buddy = upDown->Buddy();
         connect(upDown, &UpDown::changed, this,
                 [this, buddy, field] { UpDownChange(buddy, field); });
     };
-    connectUpDown("updwnMaxElements", &Globals::MaxElements);
-    connectUpDown("updwnMaxSteps", &Globals::MaxSteps);
+    connectUpDown(m_c.updwnMaxElements, &Globals::MaxElements);
+    connectUpDown(m_c.updwnMaxSteps, &Globals::MaxSteps);
 
     // Clicks only: a load selects a button without choosing a value, so a loaded 2 stays 2.
-    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdMouseButtons0")),
-            &QRadioButton::clicked, this, [this] { MouseButtonsClick(0); });
-    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdMouseButtons1")),
-            &QRadioButton::clicked, this, [this] { MouseButtonsClick(1); });
+    connect(m_c.rdMouseButtons0, &QRadioButton::clicked, this, [this] { MouseButtonsClick(0); });
+    connect(m_c.rdMouseButtons1, &QRadioButton::clicked, this, [this] { MouseButtonsClick(1); });
 
-    const auto connectText = [this](const char* name, std::string Globals::*field) {
-        auto* box = &m_window.Require<QLineEdit>(QLatin1String(name));
+    const auto connectText = [this](QLineEdit* box, std::string Globals::*field) {
         connect(box, &QLineEdit::textChanged, this,
                 [this, box, field] { IdentificationChange(box, field); });
         m_window.OnLostFocus(box, [this, box] { return IdentificationLeft(box); });
     };
-    connectText("txtUName", &Globals::UserName);
-    connectText("txtCompany", &Globals::CompanyName);
+    connectText(m_c.txtUName, &Globals::UserName);
+    connectText(m_c.txtCompany, &Globals::CompanyName);
 }
 
 bool StartupOptionsEditor::eventFilter(QObject* watched, QEvent* event) {
