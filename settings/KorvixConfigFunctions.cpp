@@ -110,7 +110,7 @@ private:
 };
 
 bool ReadColorTable(Loader& in) {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         const auto c = in.Color("ColorTable", EntryKey(i), "NF");
         if (!c) {
             return false;
@@ -123,10 +123,10 @@ bool ReadColorTable(Loader& in) {
 }
 
 bool ReadColorTableIndex(Loader& in) {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         const std::string key = EntryKey(i);
         const std::int32_t v = in.Int("ColorTableIndex", key).value_or(0);
-        if (v > 16) {
+        if (v > kColorTableSize) { // the spare is allowed
             in.Fail("ColorTableIndex", key, in.Value("ColorTableIndex", key).value_or(""),
                     "The value names no colour table entry (0 to 15).");
             return false;
@@ -140,7 +140,7 @@ bool ReadColorTableIndex(Loader& in) {
 
 bool ReadColorIndexField(Loader& in, const std::string& key, float& field) {
     const std::int32_t v = in.Int("Defaults", key).value_or(7);
-    if (v > 16) {
+    if (v > kColorTableSize) { // the spare is allowed
         in.Fail("Defaults", key, in.Value("Defaults", key).value_or(""),
                 "The value names no colour table entry (0 to 15).");
         return false;
@@ -234,14 +234,14 @@ private:
 };
 
 void WriteColorTable(const Globals& g, Writes& tx) {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         tx.Write("ColorTable", EntryKey(i),
                  ValueFormats::FormatColorTriple(g.ColorTable[std::size_t(i)]));
     }
 }
 
 void WriteColorTableIndex(const Globals& g, Writes& tx) {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         tx.Write("ColorTableIndex", EntryKey(i),
                  ValueFormats::DecimalText(std::int32_t(g.ColorTableIndex[std::size_t(i)])));
     }
