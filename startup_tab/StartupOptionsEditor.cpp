@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "Globals.h"
 #include "UpDown.h"
+#include "Windows1252.h"
 #include "frmMain.h"
 
 #include <QFocusEvent>
@@ -176,14 +177,13 @@ void StartupOptionsEditor::MouseButtonsClick(std::int32_t value) {
 
 void StartupOptionsEditor::IdentificationChange(QLineEdit* box, std::string Globals::*field) {
     const QString text = box->text();
-    const QString refused = AnsiText::Unencodable(text);
-    if (!refused.isEmpty()) {
+    const Windows1252::Filtered filtered =
+        Windows1252::FilterUtf16(text.toStdU16String(), std::size_t(box->cursorPosition()));
+    if (!filtered.refused.empty()) {
         // The file holds ANSI text: a character without a byte would come back as "?". Take it
         // out of the box; the change that this causes stores what is left. The user hears of it
         // once, when the edit ends: a message box now would take the keys typed after it.
-        int cursor = box->cursorPosition();
-        cursor -=
-            int(text.left(cursor).size() - AnsiText::WithoutUnencodable(text.left(cursor)).size());
+        const QString refused = QString::fromStdU32String(filtered.refused);
         QString& pending = m_refused[box];
         if (pending.isEmpty()) {
             m_dialogs.Beep();
@@ -193,8 +193,8 @@ void StartupOptionsEditor::IdentificationChange(QLineEdit* box, std::string Glob
                 pending += c;
             }
         }
-        box->setText(AnsiText::WithoutUnencodable(text));
-        box->setCursorPosition(cursor);
+        box->setText(QString::fromStdU16String(filtered.kept));
+        box->setCursorPosition(int(filtered.cursor));
         return;
     }
     m_g.*field = AnsiText::ToAnsi(text);
