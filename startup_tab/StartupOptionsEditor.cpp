@@ -49,13 +49,13 @@ QString TooLargeText(const char* subject) {
 StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
     : QObject(window), m_window(*window), m_g(window->G()), m_dialogs(window->Services().dialogs),
       m_c(StartupTab::ControlsOf(window->Tree())),
-      m_numbers{{
+      m_numbers{
           {m_c.txtMaxElements, "Maximum number of Elements", &Globals::MaxElements, false},
           {m_c.txtMaxSteps, "Maximum number of Steps", &Globals::MaxSteps, false},
           {m_c.txtTimeMemory, "Time Memory", &Globals::TimeMemoryValue, true},
           {m_c.txtArtificialMemoryLimit, "Artificial Memory Limit", &Globals::MemoryLimitValue,
            true},
-      }} {
+      } {
     setObjectName(QStringLiteral("StartupOptionsEditor"));
     for (const NumberBox& number : m_numbers) {
         number.box->installEventFilter(this);

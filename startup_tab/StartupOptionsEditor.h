@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QLineEdit;
 
@@ -54,8 +55,8 @@ private:
     Globals& m_g;
     DialogService& m_dialogs;
     const StartupTab::Controls m_c;
-    std::array<NumberBox, 4> m_numbers;
-    QHash<QLineEdit*, QString> m_refused; // dropped since the box was last left
+    const std::vector<NumberBox> m_numbers; // fixed once built: the handlers hold its elements
+    QHash<QLineEdit*, QString> m_refused;   // dropped since the box was last left
 };
 
 } // namespace korvix
