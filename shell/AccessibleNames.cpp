@@ -134,9 +134,6 @@ void AccessibleNames::NameControls() {
         SetName(*upDown->UpButton(), tr("Increase %1").arg(spoken), QString());
         SetName(*upDown->DownButton(), tr("Decrease %1").arg(spoken), QString());
     }
-    if (QWidget* preview = m_window.Control(QStringLiteral("picKorvixWindow"))) {
-        preview->setAccessibleName(tr("Korvix Main Window preview"));
-    }
 }
 
 void AccessibleNames::NameSwatches() {

@@ -125,7 +125,9 @@ TabRows<UiTab::Controls> UiTab::Rows(const std::string& page) {
     return d;
 }
 
-UiTab::UiTab(frmMain& window) : m_g(window.G()), m_c(ControlsOf(window.Tree())) {}
+UiTab::UiTab(frmMain& window) : m_g(window.G()), m_c(ControlsOf(window.Tree())) {
+    m_c.picKorvixWindow->setAccessibleName(QObject::tr("Korvix Main Window preview"));
+}
 
 void UiTab::ShowFont(QLabel& label, const std::string& name, double size, bool bold) {
     QFont font = label.font();
