@@ -2,23 +2,16 @@
 
 #include "AppIcon.h"
 #include "CaptionFit.h"
-#include "CommandLine.h"
 #include "DialogService.h"
-#include "FileServices.h"
 #include "KorvixVersion.h"
-#include "ProgramLauncher.h"
-#include "RegFunctions.h"
-#include "RegistryReader.h"
+#include "SysInfo.h"
 #include "Twips.h"
-#include "Windows1252.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-
-#include <optional>
 
 namespace korvix {
 
@@ -60,8 +53,7 @@ frmAbout::Version frmAbout::ProgramVersion() {
 frmAbout::frmAbout(const RegistryReader& registry, const FileServices& files,
                    const ProgramLauncher& launcher, DialogService& dialogs, Version version,
                    QWidget* parent)
-    : QDialog(parent), m_registry(registry), m_files(files), m_launcher(launcher),
-      m_dialogs(dialogs) {
+    : QDialog(parent), m_sysInfo(registry, files, launcher), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("frmAbout"));
     // Fixed dialog border: a close box, no minimise, maximise or help button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -107,62 +99,10 @@ frmAbout::frmAbout(const RegistryReader& registry, const FileServices& files,
                                  {title, versionLabel, description, rights, ok, sysInfo});
 }
 
-frmAbout::KeyRead frmAbout::GetKeyValue(const std::string& keyName, const std::string& valueName,
-                                        std::string& result) const {
-    // The host lookup reads the same way; a value without data is the one case it does not share.
-    const std::optional<RegistryValue> value =
-        RegFunctions::FindRegValue(m_registry, keyName, valueName);
-    if (!value || value->data.empty()) {
-        result.clear();
-        return value ? KeyRead::NoData : KeyRead::Missing;
-    }
-    RegFunctions::ReadRegValue(*value, result);
-    return KeyRead::Read;
-}
-
 void frmAbout::StartSysInfo() {
-    std::string result;
-    switch (GetKeyValue("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", result)) {
-    case KeyRead::Read: {
-        const auto exists = [this](const std::string& path) { return m_files.FileExists(path); };
-        if (!Start(CommandLine::Split(result, exists))) {
-            Unavailable();
-        }
-        return;
-    }
-    case KeyRead::NoData:
+    if (!m_sysInfo.Start()) {
         Unavailable();
-        return;
-    case KeyRead::Missing:
-        break;
     }
-    if (GetKeyValue("SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", result) ==
-        KeyRead::Read) {
-        const std::string program = result + "\\MSINFO32.EXE";
-        if (m_files.FileExists(program) && Start({program})) {
-            return;
-        }
-    }
-    Unavailable();
-}
-
-bool frmAbout::Start(std::vector<std::string> argv) const {
-    if (argv.empty() || argv.front().empty()) {
-        return false;
-    }
-#ifndef _WIN32
-    // A Windows program from a Wine prefix runs under wine, which takes its DOS paths as they
-    // are; without a prefix there is no system information tool to run.
-    if (!m_registry.IsWine()) {
-        return false;
-    }
-    // Its command line is ANSI text; wine reads ours in the system's UTF-8.
-    for (std::string& arg : argv) {
-        arg = Windows1252::ToUtf8(arg);
-    }
-    argv.insert(argv.begin(), "wine");
-#endif
-    return m_launcher.Start(argv);
 }
 
 void frmAbout::Unavailable() {

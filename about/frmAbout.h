@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SysInfo.h"
+
 #include <QDialog>
 
 #include <string>
@@ -27,18 +29,10 @@ public:
     // The version of this build.
     static Version ProgramVersion();
 
-    // How GetKeyValue ended. A value that is there but holds no data at all is an error that
-    // ends StartSysInfo, where a missing one lets it try the next place.
-    enum class KeyRead { Read, Missing, NoData };
-
     frmAbout(const RegistryReader& registry, const FileServices& files,
              const ProgramLauncher& launcher, DialogService& dialogs,
              Version version = ProgramVersion(), QWidget* parent = nullptr);
 
-    // One value under HKEY_LOCAL_MACHINE as text, read as the host lookup reads it; the result
-    // is emptied unless it is read.
-    KeyRead GetKeyValue(const std::string& keyName, const std::string& valueName,
-                        std::string& result) const;
     // Starts the system information tool, or says that it is unavailable.
     void StartSysInfo();
 
@@ -46,12 +40,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool Start(std::vector<std::string> argv) const;
     void Unavailable();
 
-    const RegistryReader& m_registry;
-    const FileServices& m_files;
-    const ProgramLauncher& m_launcher;
+    SysInfo m_sysInfo;
     DialogService& m_dialogs;
 };
 

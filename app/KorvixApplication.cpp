@@ -3,7 +3,6 @@
 #include "AboutBox.h"
 #include "AnsiText.h"
 #include "AppServices.h"
-#include "ColorTableEditor.h"
 #include "CommandLineOptions.h"
 #include "FileServices.h"
 #include "Globals.h"
@@ -13,9 +12,8 @@
 #include "ProgramLauncher.h"
 #include "QtDialogService.h"
 #include "QuickStartStyle.h"
-#include "StartupOptionsEditor.h"
-#include "UiTabEditor.h"
 #include "WinFunctions.h"
+#include "WindowTabs.h"
 #include "frmMain.h"
 
 #ifdef _WIN32
@@ -101,12 +99,11 @@ int RunKorvixApplication(int argc, char** argv, StartupMode mode, const WhenShow
     AppServices services{ini, registry, files, dialogs,
                          [&mapper] { return WinFunctions::GetWindowsDir(mapper); }};
 
-    frmMain w(g, services);
-    // The editors attach to the window's controls before the load step shows the first values;
-    // the window owns them.
-    new UiTabEditor(&w);
-    new ColorTableEditor(&w);
-    new StartupOptionsEditor(&w);
+    frmMain w(g, services, WindowTabs());
+    // The editors attach to the window's controls before the load step shows the first values.
+    for (const TabSpec& tab : WindowTabs()) {
+        tab.attachEditor(w);
+    }
     const ProgramLauncher launcher;
     AboutBox about(registry, files, launcher, dialogs);
     QObject::connect(&w, &frmMain::aboutRequested, &about, &AboutBox::Show);

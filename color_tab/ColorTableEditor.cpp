@@ -1,5 +1,6 @@
 #include "ColorTableEditor.h"
 
+#include "ColorEntryTwins.h"
 #include "CommonDialog.h"
 #include "Globals.h"
 #include "PictureBox.h"
@@ -11,30 +12,22 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 
 namespace korvix {
 
 ColorTableEditor::ColorTableEditor(frmMain* window)
-    : QObject(window), m_window(*window), m_g(window->G()), m_dialog(window->Dialog()) {
-    for (int i = 0; i < 16; ++i) {
-        m_picArray[i] = &m_window.Require<PictureBox>(frmMain::MemberName("picArray", i));
-        m_picCTbl[i] = &m_window.Require<PictureBox>(frmMain::MemberName("picCTbl", i));
-        m_picClrIndex[i] = &m_window.Require<PictureBox>(frmMain::MemberName("picClrIndex", i));
-    }
-    m_picShowColor = &m_window.Require<PictureBox>(QStringLiteral("picShowColor"));
-    m_picGRView = &m_window.Require<PictureBox>(QStringLiteral("picGRView"));
-    m_picCoord = &m_window.Require<PictureBox>(QStringLiteral("picCoord"));
-
-    const std::array<std::pair<const char*, std::uint8_t RGBColor::*>, 3> components = {
-        {{"Red", &RGBColor::Red}, {"Green", &RGBColor::Green}, {"Blue", &RGBColor::Blue}}};
+    : QObject(window), m_window(*window), m_g(window->G()), m_dialog(window->Dialog()),
+      m_c(ColorTab::ControlsOf(window->Tree())), m_picArray(m_c.picArray),
+      m_picClrIndex(m_c.picClrIndex), m_picShowColor(m_c.picShowColor),
+      m_twins(window->TabOffering<ColorEntryTwins>()),
+      m_rows{{{m_c.sldRed, m_c.txtRed, &RGBColor::Red},
+              {m_c.sldGreen, m_c.txtGreen, &RGBColor::Green},
+              {m_c.sldBlue, m_c.txtBlue, &RGBColor::Blue}}} {
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        const QString color = QLatin1String(components[r].first);
         Row& row = m_rows[r];
-        row.slider = &m_window.Require<QAbstractSlider>(QStringLiteral("sld") + color);
-        row.box = &m_window.Require<QLineEdit>(QStringLiteral("txt") + color);
-        row.component = components[r].second;
         // actionTriggered comes from the user only (keys, clicks on the track, the thumb, the
         // wheel); setValue from the program raises nothing here.
         connect(row.slider, &QAbstractSlider::actionTriggered, this,
@@ -42,7 +35,7 @@ ColorTableEditor::ColorTableEditor(frmMain* window)
         m_window.OnLostFocus(row.box, [this, r] { return BoxLeft(m_rows[r]); });
     }
 
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         // Clicks must give the swatch the focus, since the focus is what selects it.
         m_picArray[i]->setFocusPolicy(Qt::StrongFocus);
         connect(m_picArray[i], &PictureBox::gotFocus, this, [this, i] { SelectEntry(i); });
@@ -56,8 +49,7 @@ ColorTableEditor::ColorTableEditor(frmMain* window)
             [this](const PictureBox& source) { return EntryOfSource(&source) >= 0; });
     }
 
-    auto* advColor = &m_window.Require<QAbstractButton>(QStringLiteral("cmdAdvColor"));
-    connect(advColor, &QAbstractButton::clicked, this, &ColorTableEditor::AdvancedColor);
+    connect(m_c.cmdAdvColor, &QAbstractButton::clicked, this, &ColorTableEditor::AdvancedColor);
     connect(window, &frmMain::loadCompleted, this, &ColorTableEditor::LoadCompleted);
 }
 
@@ -169,7 +161,7 @@ void ColorTableEditor::UpdateColorTableIndex() {
     for (std::size_t k = 0; k < m_picClrIndex.size(); ++k) {
         const std::uint8_t entry = m_g.ColorTableIndex[k];
         // Entry 16 is the spare that stays black.
-        m_picClrIndex[k]->SetBackColor(entry < 16 ? m_g.ColorTable[entry].Value() : 0);
+        m_picClrIndex[k]->SetBackColor(entry < kColorTableSize ? m_g.ColorTable[entry].Value() : 0);
     }
 }
 
@@ -177,12 +169,8 @@ void ColorTableEditor::Mirror(int entry, std::uint32_t color, bool ownSwatch) {
     if (ownSwatch) {
         m_picArray[entry]->SetBackColor(color);
     }
-    m_picCTbl[entry]->SetBackColor(color);
-    if (ColorEntryOf(m_g.BackgroundColorIndex) == entry) {
-        m_picGRView->SetBackColor(color);
-    }
-    if (ColorEntryOf(m_g.ForegroundColorIndex) == entry) {
-        m_picCoord->SetBackColor(color);
+    if (m_twins != nullptr) {
+        m_twins->ShowEntryColor(entry, color);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColorTab.h"
+
 #include <QObject>
 
 #include <array>
@@ -11,6 +13,7 @@ class QWidget;
 
 namespace korvix {
 
+class ColorEntryTwins;
 class CommonDialog;
 class PictureBox;
 class frmMain;
@@ -18,8 +21,8 @@ struct Globals;
 struct RGBColor;
 
 // The Color Table tab: the editor of the sixteen colour-table entries and of the sixteen
-// colour-index entries. It attaches to the window's controls by name and connects its own
-// handlers.
+// colour-index entries. It connects its own handlers to its tab's controls; the twins of the
+// entries on another tab hear of each change through ColorEntryTwins.
 class ColorTableEditor : public QObject {
     Q_OBJECT
 public:
@@ -62,12 +65,11 @@ private:
     frmMain& m_window;
     Globals& m_g;
     CommonDialog& m_dialog;
-    std::array<PictureBox*, 16> m_picArray{};
-    std::array<PictureBox*, 16> m_picCTbl{};
-    std::array<PictureBox*, 16> m_picClrIndex{};
-    PictureBox* m_picShowColor = nullptr;
-    PictureBox* m_picGRView = nullptr;
-    PictureBox* m_picCoord = nullptr;
+    const ColorTab::Controls m_c;
+    const std::array<PictureBox*, kColorTableSize>& m_picArray;
+    const std::array<PictureBox*, kColorTableSize>& m_picClrIndex;
+    PictureBox* const m_picShowColor;
+    ColorEntryTwins* const m_twins; // null in a window without them
     std::array<Row, 3> m_rows{};
     int m_previousEntry = 0;
     bool m_hasSelection = false;

@@ -1,5 +1,6 @@
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace korvix::Windows1252 {
@@ -154,6 +155,35 @@ char32_t NextMixed(std::string_view text, std::size_t& pos) {
     }
     pos = start + 1;
     return ToUnicode(static_cast<unsigned char>(text[start]));
+}
+
+Filtered FilterUtf16(std::u16string_view text, std::size_t cursor) {
+    Filtered out;
+    out.cursor = cursor;
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t unit = text[i];
+        std::size_t length = 1;
+        char32_t c = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            length = 2;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (FromUnicode(c)) {
+            out.kept.append(text.substr(i, length));
+        } else {
+            if (out.refused.find(c) == std::u32string::npos) {
+                out.refused += c;
+            }
+            if (i < cursor) {
+                out.cursor -= std::min(length, cursor - i);
+            }
+        }
+        i += length;
+    }
+    return out;
 }
 
 } // namespace korvix::Windows1252

@@ -23,6 +23,16 @@ struct Encoded {
 };
 Encoded FromUtf8(std::string_view utf8);
 
+// Text typed into a box whose value the file keeps in this code page: the characters that have a
+// byte, the others (each once, in order; U+FFFD for a lone surrogate), and the cursor (in UTF-16
+// units) moved back by the units dropped before it.
+struct Filtered {
+    std::u16string kept;
+    std::u32string refused;
+    std::size_t cursor = 0;
+};
+Filtered FilterUtf16(std::u16string_view text, std::size_t cursor);
+
 // Lower case within the code page's repertoire: how names of files and registry keys compare.
 char32_t FoldCase(char32_t c);
 // The same on ANSI bytes.

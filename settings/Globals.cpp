@@ -10,8 +10,8 @@ double RoundHalfEven(double v) {
 
 int ColorEntryOf(float index) {
     const double r = RoundHalfEven(double(index));
-    if (!(r >= 0 && r <= 16)) {
-        return 16;
+    if (!(r >= 0 && r <= kColorTableSize)) {
+        return kColorTableSize; // the spare
     }
     return int(r);
 }

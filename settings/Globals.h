@@ -12,10 +12,14 @@ namespace korvix {
 // Flags hold true as -1 and false as 0, as the host's tool always has; we keep them as bool.
 using Flag = bool;
 
+// Entries of the colour table and of the colour-table index; each table keeps one spare after
+// them.
+inline constexpr int kColorTableSize = 16;
+
 // The one record of shared state. main() makes exactly one and passes it by reference.
 // Texts are bytes in the host's ANSI code page.
 struct Globals {
-    std::array<RGBColor, 17> ColorTable{}; // entry 16 is a spare that stays black
+    std::array<RGBColor, kColorTableSize + 1> ColorTable{}; // the spare stays black
     LayoutRect IconBarRect{};
     LayoutRect InsertBarRect{};
     LayoutRect WorkBenchRect{};
@@ -30,7 +34,7 @@ struct Globals {
     RGBColor SelectedPanelItemTextColor{};
     float BackgroundColorIndex = 0;
     float ForegroundColorIndex = 0;
-    std::array<std::uint8_t, 17> ColorTableIndex{}; // entry 16 is a spare that stays 0
+    std::array<std::uint8_t, kColorTableSize + 1> ColorTableIndex{}; // the spare stays 0
     std::int32_t MaxElements = 0;
     std::int32_t MaxSteps = 0;
     std::int32_t SwapMouse = 0;

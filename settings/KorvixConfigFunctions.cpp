@@ -113,7 +113,7 @@ private:
 };
 
 bool ReadColorTable(Loader& in) {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         const auto c = in.Color("ColorTable", EntryKey(i), "NF");
         if (!c) {
             return false;
@@ -126,10 +126,10 @@ bool ReadColorTable(Loader& in) {
 }
 
 bool ReadColorTableIndex(Loader& in) {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         const std::string key = EntryKey(i);
         const std::int32_t v = in.Int("ColorTableIndex", key).value_or(0);
-        if (v > 16) {
+        if (v > kColorTableSize) { // the spare is allowed
             in.Fail("ColorTableIndex", key, in.Value("ColorTableIndex", key).value_or(""),
                     "The value names no colour table entry (0 to 15).");
             return false;
@@ -143,7 +143,7 @@ bool ReadColorTableIndex(Loader& in) {
 
 bool ReadColorIndexField(Loader& in, const std::string& key, float& field) {
     const std::int32_t v = in.Int("Defaults", key).value_or(7);
-    if (v > 16) {
+    if (v > kColorTableSize) { // the spare is allowed
         in.Fail("Defaults", key, in.Value("Defaults", key).value_or(""),
                 "The value names no colour table entry (0 to 15).");
         return false;
@@ -237,14 +237,14 @@ private:
 };
 
 void WriteColorTable(const Globals& g, Writes& tx) {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         tx.Write("ColorTable", EntryKey(i),
                  ValueFormats::FormatColorTriple(g.ColorTable[std::size_t(i)]));
     }
 }
 
 void WriteColorTableIndex(const Globals& g, Writes& tx) {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kColorTableSize; ++i) {
         tx.Write("ColorTableIndex", EntryKey(i),
                  ValueFormats::DecimalText(std::int32_t(g.ColorTableIndex[std::size_t(i)])));
     }
@@ -302,6 +302,12 @@ std::vector<IniProfile::KeyWrite> WritesOf(const Globals& g) {
 
 LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
                        const std::string& path) {
+    SettingsDisplay* const displays[] = {&display};
+    return LoadIniFile(g, ini, displays, path);
+}
+
+LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* const> displays,
+                       const std::string& path) {
     Globals scratch = g;
     const IniProfile::Pin pin = ini.PinFile(path);
     const std::string native = ini.Mapper().ToNative(path).value_or(path);
@@ -330,12 +336,18 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
 
     g = scratch;
     for (const auto& show : in.Shows()) {
-        show(display);
+        for (SettingsDisplay* display : displays) {
+            show(*display);
+        }
     }
     g.IniPath = path;
     g.IsDirty = false;
-    display.ShowStatusText("Editing " + path);
-    display.LoadCompleted();
+    for (SettingsDisplay* display : displays) {
+        display->ShowStatusText("Editing " + path);
+    }
+    for (SettingsDisplay* display : displays) {
+        display->LoadCompleted();
+    }
     return in.Result();
 }
 

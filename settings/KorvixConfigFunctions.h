@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "SettingsDisplay.h"
 
+#include <span>
 #include <string>
 
 namespace korvix {
@@ -32,6 +33,9 @@ namespace KorvixConfigFunctions {
 // Reads the five sections into a scratch record; only a completed load reaches g and the display,
 // in the order the values are read, then IniPath, IsDirty = false and the status text.
 LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
+                       const std::string& path);
+// The same, shown on several displays (the window's tabs), each value on each in turn.
+LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* const> displays,
                        const std::string& path);
 
 // Writes the five sections in one transaction. IsDirty becomes false only when it landed.

@@ -7,26 +7,28 @@ namespace korvix {
 
 enum class GuiColor { FixedFace, FixedShadow, Black, Gray, SelectedPanelItemText };
 
-// Where a load shows each value as it reads it. The main window implements it; tests record it.
+// Where a load shows each value as it reads it. Each tab of the window shows its own values and
+// leaves the rest alone, so every method does nothing unless overridden; tests record them all.
 // Colours are colour values (red in the low byte); texts are ANSI bytes.
 class SettingsDisplay {
 public:
     virtual ~SettingsDisplay() = default;
-    virtual void ShowColorTableEntry(int entry, std::uint32_t color) = 0; // picArray, picCTbl
-    virtual void ShowColorIndexEntry(int entry, std::uint32_t color) = 0; // picClrIndex
-    virtual void ShowUserName(const std::string& text) = 0;               // txtUName
-    virtual void ShowCompanyName(const std::string& text) = 0;            // txtCompany
-    virtual void ShowMaxElements(std::int32_t value) = 0;                 // updwnMaxElements
-    virtual void ShowMaxSteps(std::int32_t value) = 0;                    // updwnMaxSteps
-    virtual void ShowMenuSide(bool onRight) = 0;                          // rdRight / rdLeft
-    virtual void ShowSwapMouse(std::int32_t value) = 0;                   // rdMouseButtons0/1
-    virtual void ShowTimeMemory(std::int32_t value) = 0;                  // txtTimeMemory
-    virtual void ShowMemoryLimit(std::int32_t value) = 0;      // txtArtificialMemoryLimit
-    virtual void ShowForegroundColor(std::uint32_t color) = 0; // picCoord
-    virtual void ShowBackgroundColor(std::uint32_t color) = 0; // picGRView
-    virtual void ShowGuiColor(GuiColor which, std::uint32_t color) = 0;
-    virtual void ShowMenuFont(const std::string& name, double size, bool bold) = 0; // lblMenu
-    virtual void ShowStatusText(const std::string& text) = 0;                       // panel 1
+    virtual void ShowColorTableEntry(int /*entry*/, std::uint32_t /*color*/) {} // picArray, picCTbl
+    virtual void ShowColorIndexEntry(int /*entry*/, std::uint32_t /*color*/) {} // picClrIndex
+    virtual void ShowUserName(const std::string& /*text*/) {}                   // txtUName
+    virtual void ShowCompanyName(const std::string& /*text*/) {}                // txtCompany
+    virtual void ShowMaxElements(std::int32_t /*value*/) {}                     // updwnMaxElements
+    virtual void ShowMaxSteps(std::int32_t /*value*/) {}                        // updwnMaxSteps
+    virtual void ShowMenuSide(bool /*onRight*/) {}                              // rdRight / rdLeft
+    virtual void ShowSwapMouse(std::int32_t /*value*/) {}                       // rdMouseButtons0/1
+    virtual void ShowTimeMemory(std::int32_t /*value*/) {}                      // txtTimeMemory
+    virtual void ShowMemoryLimit(std::int32_t /*value*/) {}      // txtArtificialMemoryLimit
+    virtual void ShowForegroundColor(std::uint32_t /*color*/) {} // picCoord
+    virtual void ShowBackgroundColor(std::uint32_t /*color*/) {} // picGRView
+    virtual void ShowGuiColor(GuiColor /*which*/, std::uint32_t /*color*/) {}
+    // lblMenu
+    virtual void ShowMenuFont(const std::string& /*name*/, double /*size*/, bool /*bold*/) {}
+    virtual void ShowStatusText(const std::string& /*text*/) {} // panel 1
     // A completed load; the editors may re-seed themselves from the new values.
     virtual void LoadCompleted() {}
 };

@@ -95,19 +95,19 @@ QString AccessibleNames::ColorWords(std::uint32_t color) {
 }
 
 void AccessibleNames::NameControls() {
-    const auto tabs = ControlTree::Tabs();
+    const auto tabs = m_window.Tree().Tabs();
     for (int i = 0; i < int(tabs.size()); ++i) {
         if (QWidget* page = m_window.frmTabStrip(i)) {
             SetName(*page, QString::fromUtf8(tabs[std::size_t(i)].caption),
                     QString::fromUtf8(tabs[std::size_t(i)].toolTip));
         }
     }
-    if (QWidget* strip = m_window.Control(QStringLiteral("TabStrip1"))) {
+    if (QWidget* strip = m_window.TabStrip1()) {
         SetName(*strip, tr("Pages"), tr("Ctrl+Tab and Ctrl+Shift+Tab change the page."));
     }
 
     // A labelled control speaks its label's caption; the slider rows' boxes share their row's.
-    for (const ControlDecl& decl : ControlTree::Declarations()) {
+    for (const ControlDecl& decl : m_window.Tree().Declarations()) {
         if (decl.kind != ControlKind::Label || decl.buddy.empty()) {
             continue;
         }
@@ -133,9 +133,6 @@ void AccessibleNames::NameControls() {
         SetName(*upDown, spoken, upDown->toolTip());
         SetName(*upDown->UpButton(), tr("Increase %1").arg(spoken), QString());
         SetName(*upDown->DownButton(), tr("Decrease %1").arg(spoken), QString());
-    }
-    if (QWidget* preview = m_window.Control(QStringLiteral("picKorvixWindow"))) {
-        preview->setAccessibleName(tr("Korvix Main Window preview"));
     }
 }
 

@@ -35,16 +35,6 @@ QString Unencodable(const QString& text) {
     return refused;
 }
 
-QString WithoutUnencodable(const QString& text) {
-    QString kept;
-    ForEachCharacter(text, [&kept](const QString& one, bool encodable) {
-        if (encodable) {
-            kept += one;
-        }
-    });
-    return kept;
-}
-
 QString RefusalMessage(const QString& refused) {
     return QStringLiteral("The character(s) \"%1\" cannot be stored in the settings file, which "
                           "holds text in the Windows-1252 code page.")

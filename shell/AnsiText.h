@@ -13,8 +13,6 @@ std::string ToAnsi(const QString& text);
 
 // The characters of text that the code page lacks, each once, in the order they first appear.
 QString Unencodable(const QString& text);
-// Text without those characters.
-QString WithoutUnencodable(const QString& text);
 // The message that names them and tells why they cannot be kept.
 QString RefusalMessage(const QString& refused);
 

@@ -30,6 +30,8 @@ constexpr std::uint32_t FileMustExist = 0x1000;
 constexpr std::uint32_t NoReadOnlyReturn = 0x8000;
 constexpr std::uint32_t LongNames = 0x200000;
 constexpr std::uint32_t ColorRgbInit = 0x1;
+constexpr std::uint32_t ScreenFonts = 0x1;
+constexpr std::uint32_t PrinterFonts = 0x2;
 } // namespace DialogFlags
 
 } // namespace korvix

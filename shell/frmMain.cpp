@@ -39,8 +39,11 @@ namespace korvix {
 namespace {
 
 constexpr const char* kIniFilter = "INI Files (*.INI)|*.INI|All Files (*.*)|*.*";
-constexpr std::uint32_t kOpenFlags = 0x209804;
-constexpr std::uint32_t kSaveFlags = 0x208806;
+using namespace DialogFlags;
+constexpr std::uint32_t kOpenFlags =
+    LongNames | NoReadOnlyReturn | FileMustExist | PathMustExist | HideReadOnly;
+constexpr std::uint32_t kSaveFlags =
+    LongNames | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt;
 
 struct MenuItem {
     const char* caption;
@@ -49,7 +52,7 @@ struct MenuItem {
 
 } // namespace
 
-frmMain::frmMain(Globals& g, AppServices& services, QWidget* parent)
+frmMain::frmMain(Globals& g, AppServices& services, std::span<const TabSpec> tabs, QWidget* parent)
     : QMainWindow(parent), m_g(g), m_services(services), m_dialog(services.dialogs, this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -67,7 +70,10 @@ frmMain::frmMain(Globals& g, AppServices& services, QWidget* parent)
     setCentralWidget(client);
     setStatusBar(m_status);
 
-    m_tree = std::make_unique<ControlTree>(*client, ControlTree::Declarations());
+    m_tree = std::make_unique<ControlTree>(*client, tabs);
+    for (const TabSpec& tab : tabs) {
+        m_views.push_back(tab.view(*this));
+    }
     connect(TabStrip1(), &QTabWidget::currentChanged, this, &frmMain::TabStripClick);
 
     const QFont font = CaptionFit::ApplyFittingFont(*client, QApplication::font(), m_tree->All());
@@ -151,14 +157,6 @@ PictureBox* frmMain::picClrIndex(int index) const {
     return Pic(MemberName("picClrIndex", index));
 }
 
-QTabWidget* frmMain::TabStrip1() const {
-    return Control<QTabWidget>(QStringLiteral("TabStrip1"));
-}
-
-QWidget* frmMain::frmTabStrip(int index) const {
-    return Control(MemberName("frmTabStrip", index));
-}
-
 void frmMain::SetStatusText(const QString& text) {
     m_status->SetText(text);
 }
@@ -170,7 +168,7 @@ QString frmMain::StatusText() const {
 // ---- Load step and page switching
 
 void frmMain::RunLoadStep(const std::string& file) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < TabCount(); ++i) {
         frmTabStrip(i)->hide();
     }
     DisableColorEdit();
@@ -198,7 +196,7 @@ void frmMain::TabStripClick(int index) {
     if (n == m_g.CurrentTab || m_readingBeforeSwitch) {
         return;
     }
-    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= 3) {
+    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= TabCount()) {
         // The old page, and its tab, stay whole on screen while its box asks its question; a
         // refusal keeps them.
         const QScopedValueRollback<bool> reading(m_readingBeforeSwitch, true);
@@ -210,7 +208,7 @@ void frmMain::TabStripClick(int index) {
     }
     const QScopedValueRollback<bool> switching(m_commandMovesFocus, true);
     frmTabStrip(n - 1)->show();
-    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= 3) {
+    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= TabCount()) {
         QWidget* old = frmTabStrip(m_g.CurrentTab - 1);
         // Hiding a page that holds the focus would pass it to the next page's first control and
         // run that control's focus handler (a colour entry would be selected).
@@ -222,15 +220,10 @@ void frmMain::TabStripClick(int index) {
     m_g.CurrentTab = std::int16_t(n);
 }
 
-void frmMain::SetEnabled(std::initializer_list<const char*> names, bool enabled) {
-    for (const char* name : names) {
-        Control(QLatin1String(name))->setEnabled(enabled);
-    }
-}
-
 void frmMain::UpdateFixedColorControls() {
-    SetEnabled({"lblFixedFace", "picFixedFace", "lblFixedShadow", "picFixedShadow"},
-               !m_g.NewerHost);
+    for (const auto& view : m_views) {
+        view->ShowNewerHost(m_g.NewerHost);
+    }
 }
 
 void frmMain::EnableColorEdit() {
@@ -242,98 +235,12 @@ void frmMain::DisableColorEdit() {
 }
 
 void frmMain::SetColorEditEnabled(bool enabled) {
-    SetEnabled({"lblRed", "sldRed", "txtRed", "lblGreen", "sldGreen", "txtGreen", "lblBlue",
-                "sldBlue", "txtBlue", "cmdAdvColor"},
-               enabled);
+    for (const auto& view : m_views) {
+        view->EnableEntryEdit(enabled);
+    }
 }
 
 // ---- What a load shows
-
-void frmMain::ShowColorTableEntry(int entry, std::uint32_t color) {
-    picArray(entry)->SetBackColor(color);
-    picCTbl(entry)->SetBackColor(color);
-}
-
-void frmMain::ShowColorIndexEntry(int entry, std::uint32_t color) {
-    picClrIndex(entry)->SetBackColor(color);
-}
-
-void frmMain::ShowUserName(const std::string& text) {
-    Control<QLineEdit>(QStringLiteral("txtUName"))->setText(AnsiText::FromAnsi(text));
-}
-
-void frmMain::ShowCompanyName(const std::string& text) {
-    Control<QLineEdit>(QStringLiteral("txtCompany"))->setText(AnsiText::FromAnsi(text));
-}
-
-// The up-downs keep no value of their own: the number goes into the buddy box as it is, also
-// outside the up-down's range.
-void frmMain::ShowMaxElements(std::int32_t value) {
-    Control<QLineEdit>(QStringLiteral("txtMaxElements"))->setText(QString::number(value));
-}
-
-void frmMain::ShowMaxSteps(std::int32_t value) {
-    Control<QLineEdit>(QStringLiteral("txtMaxSteps"))->setText(QString::number(value));
-}
-
-void frmMain::ShowMenuSide(bool onRight) {
-    Control<QRadioButton>(QLatin1String(onRight ? "rdRight" : "rdLeft"))->setChecked(true);
-}
-
-void frmMain::ShowSwapMouse(std::int32_t value) {
-    Control<QRadioButton>(QLatin1String(value != 0 ? "rdMouseButtons1" : "rdMouseButtons0"))
-        ->setChecked(true);
-}
-
-void frmMain::ShowTimeMemory(std::int32_t value) {
-    Control<QLineEdit>(QStringLiteral("txtTimeMemory"))->setText(QString::number(value));
-}
-
-void frmMain::ShowMemoryLimit(std::int32_t value) {
-    Control<QLineEdit>(QStringLiteral("txtArtificialMemoryLimit"))->setText(QString::number(value));
-}
-
-void frmMain::ShowForegroundColor(std::uint32_t color) {
-    Pic(QStringLiteral("picCoord"))->SetBackColor(color);
-}
-
-void frmMain::ShowBackgroundColor(std::uint32_t color) {
-    Pic(QStringLiteral("picGRView"))->SetBackColor(color);
-}
-
-void frmMain::ShowGuiColor(GuiColor which, std::uint32_t color) {
-    const char* name = "";
-    switch (which) {
-    case GuiColor::FixedFace:
-        name = "picFixedFace";
-        break;
-    case GuiColor::FixedShadow:
-        name = "picFixedShadow";
-        break;
-    case GuiColor::Black:
-        name = "picBlack";
-        break;
-    case GuiColor::Gray:
-        name = "picGray";
-        break;
-    case GuiColor::SelectedPanelItemText:
-        name = "picSelectedPanelItemText";
-        break;
-    }
-    Pic(QLatin1String(name))->SetBackColor(color);
-}
-
-void frmMain::ShowMenuFont(const std::string& name, double size, bool bold) {
-    auto* label = Control<QLabel>(QStringLiteral("lblMenu"));
-    QFont font = label->font();
-    font.setFamily(AnsiText::FromAnsi(name));
-    if (size > 0) {
-        font.setPointSizeF(size); // Qt has no font of zero or negative size
-    }
-    font.setBold(bold);
-    font.setStretch(QFont::Unstretched); // not the condensed width the window may use
-    label->setFont(font);
-}
 
 void frmMain::ShowStatusText(const std::string& text) {
     SetStatusText(AnsiText::FromPathBytes(text));
@@ -504,7 +411,13 @@ LoadResult frmMain::Load(const std::string& path) {
     LoadResult result;
     {
         const QScopedValueRollback<bool> loading(m_loading, true);
-        result = KorvixConfigFunctions::LoadIniFile(m_g, m_services.ini, *this, path);
+        // Each tab shows its values; the window, last, the status text and the news of the end.
+        std::vector<SettingsDisplay*> displays;
+        for (const auto& view : m_views) {
+            displays.push_back(view.get());
+        }
+        displays.push_back(this);
+        result = KorvixConfigFunctions::LoadIniFile(m_g, m_services.ini, displays, path);
     }
     if (!result.ok) {
         ShowError(AnsiText::FromPathBytes(result.Message()));

@@ -3,15 +3,18 @@
 #include "CommonDialog.h"
 #include "ControlTree.h"
 #include "SettingsDisplay.h"
+#include "TabSpec.h"
+#include "TabView.h"
 
 #include <QMainWindow>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -25,9 +28,10 @@ struct LoadResult;
 class PictureBox;
 class StatusBar;
 
-// The tool's one window. The constructor builds the controls; RunLoadStep puts them into their
-// first state and loads the host's file. The editors of the tabs attach to the controls by name
-// and connect their own handlers.
+// The tool's one window: the frame, the tab strip, the status bar, the menus and the file
+// commands. The constructor builds the tabs it is given (their controls and their views);
+// RunLoadStep puts them into their first state and loads the host's file. The editors of the tabs
+// reach their controls through their tab and connect their own handlers.
 class frmMain : public QMainWindow, public SettingsDisplay {
     Q_OBJECT
 public:
@@ -35,7 +39,8 @@ public:
     static constexpr int kClientWidthTwips = 7470;
     static constexpr int kClientHeightTwips = 7155;
 
-    frmMain(Globals& g, AppServices& services, QWidget* parent = nullptr);
+    frmMain(Globals& g, AppServices& services, std::span<const TabSpec> tabs,
+            QWidget* parent = nullptr);
     ~frmMain() override;
 
     static constexpr const char* kNoFileText = "No settings file found. Use File > Open.";
@@ -57,17 +62,10 @@ public:
     CommonDialog& Dialog() { return m_dialog; }
 
     // A control by its name ("txtUName", "picArray(3)"); null when there is none of that kind.
+    // For the tests and the window-wide walks over the declaration; a tab's code reaches its
+    // controls through its tab's typed members.
     template <class T = QWidget> T* Control(const QString& name) const {
         return qobject_cast<T*>(m_tree->Find(name));
-    }
-    // A control that the caller cannot work without: its absence is a fault of the program.
-    template <class T = QWidget> T& Require(const QString& name) const {
-        T* control = Control<T>(name);
-        if (control == nullptr) {
-            throw std::logic_error("the window has no control " + name.toStdString() +
-                                   " of the expected kind");
-        }
-        return *control;
     }
     // The name of member index of a control or menu array: "picArray(3)".
     static QString MemberName(const char* array, int index);
@@ -75,9 +73,22 @@ public:
     PictureBox* picArray(int index) const;
     PictureBox* picCTbl(int index) const;
     PictureBox* picClrIndex(int index) const;
-    QTabWidget* TabStrip1() const;
-    QWidget* frmTabStrip(int index) const;
+    QTabWidget* TabStrip1() const { return m_tree->TabStrip(); }
+    QWidget* frmTabStrip(int index) const { return m_tree->Page(index); }
     const ControlTree& Tree() const { return *m_tree; }
+
+    int TabCount() const { return int(m_views.size()); }
+    // The built tab at index, which shows its part of a load.
+    TabView& View(int index) const { return *m_views[std::size_t(index)]; }
+    // The first tab that offers interface I (another tab's swatches, say), or null.
+    template <class I> I* TabOffering() const {
+        for (const auto& view : m_views) {
+            if (auto* offered = dynamic_cast<I*>(view.get())) {
+                return offered;
+            }
+        }
+        return nullptr;
+    }
 
     StatusBar* Status() const { return m_status; }
     // The first status-bar panel.
@@ -105,21 +116,7 @@ public:
     // False when it was cancelled or failed.
     bool SaveIniAs();
 
-    // SettingsDisplay
-    void ShowColorTableEntry(int entry, std::uint32_t color) override;
-    void ShowColorIndexEntry(int entry, std::uint32_t color) override;
-    void ShowUserName(const std::string& text) override;
-    void ShowCompanyName(const std::string& text) override;
-    void ShowMaxElements(std::int32_t value) override;
-    void ShowMaxSteps(std::int32_t value) override;
-    void ShowMenuSide(bool onRight) override;
-    void ShowSwapMouse(std::int32_t value) override;
-    void ShowTimeMemory(std::int32_t value) override;
-    void ShowMemoryLimit(std::int32_t value) override;
-    void ShowForegroundColor(std::uint32_t color) override;
-    void ShowBackgroundColor(std::uint32_t color) override;
-    void ShowGuiColor(GuiColor which, std::uint32_t color) override;
-    void ShowMenuFont(const std::string& name, double size, bool bold) override;
+    // SettingsDisplay: the window shows the status text; the tabs show the values.
     void ShowStatusText(const std::string& text) override;
     void LoadCompleted() override;
 
@@ -137,7 +134,6 @@ protected:
 private:
     void BuildMenus();
     void TabStripClick(int index);
-    void SetEnabled(std::initializer_list<const char*> names, bool enabled);
     void SetColorEditEnabled(bool enabled);
 
     // The unsaved-changes prompt: true when the command goes on.
@@ -158,6 +154,7 @@ private:
     AppServices& m_services;
     CommonDialog m_dialog;
     std::unique_ptr<ControlTree> m_tree;
+    std::vector<std::unique_ptr<TabView>> m_views;
     StatusBar* m_status = nullptr;
     bool m_loading = false;
     bool m_exiting = false;

@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "Globals.h"
 #include "UpDown.h"
+#include "Windows1252.h"
 #include "frmMain.h"
 
 #include <QFocusEvent>
@@ -47,16 +48,14 @@ QString TooLargeText(const char* subject) {
 
 StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
     : QObject(window), m_window(*window), m_g(window->G()), m_dialogs(window->Services().dialogs),
-      m_numbers{{
-          {&window->Require<QLineEdit>(QStringLiteral("txtMaxElements")),
-           "Maximum number of Elements", &Globals::MaxElements, false},
-          {&window->Require<QLineEdit>(QStringLiteral("txtMaxSteps")), "Maximum number of Steps",
-           &Globals::MaxSteps, false},
-          {&window->Require<QLineEdit>(QStringLiteral("txtTimeMemory")), "Time Memory",
-           &Globals::TimeMemoryValue, true},
-          {&window->Require<QLineEdit>(QStringLiteral("txtArtificialMemoryLimit")),
-           "Artificial Memory Limit", &Globals::MemoryLimitValue, true},
-      }} {
+      m_c(StartupTab::ControlsOf(window->Tree())),
+      m_numbers{
+          {m_c.txtMaxElements, "Maximum number of Elements", &Globals::MaxElements, false},
+          {m_c.txtMaxSteps, "Maximum number of Steps", &Globals::MaxSteps, false},
+          {m_c.txtTimeMemory, "Time Memory", &Globals::TimeMemoryValue, true},
+          {m_c.txtArtificialMemoryLimit, "Artificial Memory Limit", &Globals::MemoryLimitValue,
+           true},
+      } {
     setObjectName(QStringLiteral("StartupOptionsEditor"));
     for (const NumberBox& number : m_numbers) {
         number.box->installEventFilter(this);
@@ -67,29 +66,25 @@ StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
         });
     }
 
-    const auto connectUpDown = [this](const char* name, std::int32_t Globals::*field) {
-        auto* upDown = &m_window.Require<UpDown>(QLatin1String(name));
+    const auto connectUpDown = [this](UpDown* upDown, std::int32_t Globals::*field) {
         QLineEdit* buddy = upDown->Buddy();
         connect(upDown, &UpDown::changed, this,
                 [this, buddy, field] { UpDownChange(buddy, field); });
     };
-    connectUpDown("updwnMaxElements", &Globals::MaxElements);
-    connectUpDown("updwnMaxSteps", &Globals::MaxSteps);
+    connectUpDown(m_c.updwnMaxElements, &Globals::MaxElements);
+    connectUpDown(m_c.updwnMaxSteps, &Globals::MaxSteps);
 
     // Clicks only: a load selects a button without choosing a value, so a loaded 2 stays 2.
-    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdMouseButtons0")),
-            &QRadioButton::clicked, this, [this] { MouseButtonsClick(0); });
-    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdMouseButtons1")),
-            &QRadioButton::clicked, this, [this] { MouseButtonsClick(1); });
+    connect(m_c.rdMouseButtons0, &QRadioButton::clicked, this, [this] { MouseButtonsClick(0); });
+    connect(m_c.rdMouseButtons1, &QRadioButton::clicked, this, [this] { MouseButtonsClick(1); });
 
-    const auto connectText = [this](const char* name, std::string Globals::*field) {
-        auto* box = &m_window.Require<QLineEdit>(QLatin1String(name));
+    const auto connectText = [this](QLineEdit* box, std::string Globals::*field) {
         connect(box, &QLineEdit::textChanged, this,
                 [this, box, field] { IdentificationChange(box, field); });
         m_window.OnLostFocus(box, [this, box] { return IdentificationLeft(box); });
     };
-    connectText("txtUName", &Globals::UserName);
-    connectText("txtCompany", &Globals::CompanyName);
+    connectText(m_c.txtUName, &Globals::UserName);
+    connectText(m_c.txtCompany, &Globals::CompanyName);
 }
 
 bool StartupOptionsEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -182,14 +177,13 @@ void StartupOptionsEditor::MouseButtonsClick(std::int32_t value) {
 
 void StartupOptionsEditor::IdentificationChange(QLineEdit* box, std::string Globals::*field) {
     const QString text = box->text();
-    const QString refused = AnsiText::Unencodable(text);
-    if (!refused.isEmpty()) {
+    const Windows1252::Filtered filtered =
+        Windows1252::FilterUtf16(text.toStdU16String(), std::size_t(box->cursorPosition()));
+    if (!filtered.refused.empty()) {
         // The file holds ANSI text: a character without a byte would come back as "?". Take it
         // out of the box; the change that this causes stores what is left. The user hears of it
         // once, when the edit ends: a message box now would take the keys typed after it.
-        int cursor = box->cursorPosition();
-        cursor -=
-            int(text.left(cursor).size() - AnsiText::WithoutUnencodable(text.left(cursor)).size());
+        const QString refused = QString::fromStdU32String(filtered.refused);
         QString& pending = m_refused[box];
         if (pending.isEmpty()) {
             m_dialogs.Beep();
@@ -199,8 +193,8 @@ void StartupOptionsEditor::IdentificationChange(QLineEdit* box, std::string Glob
                 pending += c;
             }
         }
-        box->setText(AnsiText::WithoutUnencodable(text));
-        box->setCursorPosition(cursor);
+        box->setText(QString::fromStdU16String(filtered.kept));
+        box->setCursorPosition(int(filtered.cursor));
         return;
     }
     m_g.*field = AnsiText::ToAnsi(text);

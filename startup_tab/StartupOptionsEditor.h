@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoxNumber.h"
+#include "StartupTab.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QLineEdit;
 
@@ -19,8 +21,8 @@ class DialogService;
 class frmMain;
 struct Globals;
 
-// The editors of the Start Up Options tab. It attaches to the window's controls by name and
-// writes every change straight into Globals.
+// The editors of the Start Up Options tab. It connects to its tab's controls and writes every
+// change straight into Globals.
 class StartupOptionsEditor : public QObject {
     Q_OBJECT
 public:
@@ -52,8 +54,9 @@ private:
     frmMain& m_window;
     Globals& m_g;
     DialogService& m_dialogs;
-    std::array<NumberBox, 4> m_numbers;
-    QHash<QLineEdit*, QString> m_refused; // dropped since the box was last left
+    const StartupTab::Controls m_c;
+    const std::vector<NumberBox> m_numbers; // fixed once built: the handlers hold its elements
+    QHash<QLineEdit*, QString> m_refused;   // dropped since the box was last left
 };
 
 } // namespace korvix

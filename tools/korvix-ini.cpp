@@ -168,7 +168,7 @@ Field TextField(std::string name, std::string Globals::*member) {
 // In dump's order.
 std::vector<Field> Fields() {
     std::vector<Field> f;
-    for (std::size_t i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < std::size_t(kColorTableSize); ++i) {
         f.push_back(ColorField(
             "ColorTable[" + std::to_string(i) + "]",
             [i](const Globals& g) -> const RGBColor& { return g.ColorTable[i]; },
@@ -181,7 +181,7 @@ std::vector<Field> Fields() {
     f.push_back(ColorField("SelectedPanelItemTextColor", &Globals::SelectedPanelItemTextColor));
     f.push_back(RealField("BackgroundColorIndex", &Globals::BackgroundColorIndex));
     f.push_back(RealField("ForegroundColorIndex", &Globals::ForegroundColorIndex));
-    for (std::size_t i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < std::size_t(kColorTableSize); ++i) {
         f.push_back({"ColorTableIndex[" + std::to_string(i) + "]",
                      [i](const Globals& g) { return std::to_string(int(g.ColorTableIndex[i])); },
                      [i](Globals& g, const std::string& text) {

@@ -19,33 +19,30 @@ namespace korvix {
 
 namespace {
 
-constexpr std::uint32_t kFontFlags = 0x3; // screen and printer fonts
-constexpr int kColorTableSize = 16;
+constexpr std::uint32_t kFontFlags = DialogFlags::ScreenFonts | DialogFlags::PrinterFonts;
 
 } // namespace
 
 UiTabEditor::UiTabEditor(frmMain* window)
-    : QObject(window), m_window(*window), m_g(window->G()),
-      m_preview(window->Require<PictureBox>(QStringLiteral("picKorvixWindow"))) {
-    const std::pair<const char*, RGBColor*> pickers[] = {
-        {"picFixedFace", &m_g.FixedFaceColor},
-        {"picFixedShadow", &m_g.FixedShadowColor},
-        {"picBlack", &m_g.BlackColor},
-        {"picGray", &m_g.GrayColor},
-        {"picSelectedPanelItemText", &m_g.SelectedPanelItemTextColor},
+    : QObject(window), m_window(*window), m_g(window->G()), m_c(UiTab::ControlsOf(window->Tree())),
+      m_preview(*m_c.picKorvixWindow) {
+    const std::pair<PictureBox*, RGBColor*> pickers[] = {
+        {m_c.picFixedFace, &m_g.FixedFaceColor},
+        {m_c.picFixedShadow, &m_g.FixedShadowColor},
+        {m_c.picBlack, &m_g.BlackColor},
+        {m_c.picGray, &m_g.GrayColor},
+        {m_c.picSelectedPanelItemText, &m_g.SelectedPanelItemTextColor},
     };
-    for (const auto& [name, field] : pickers) {
-        PictureBox* swatch = &m_window.Require<PictureBox>(QLatin1String(name));
+    for (const auto& [swatch, field] : pickers) {
         connect(swatch, &PictureBox::clicked, this,
                 [this, swatch, field = field] { PickColor(*swatch, *field); });
     }
 
-    const std::pair<const char*, float*> dropTargets[] = {
-        {"picGRView", &m_g.BackgroundColorIndex},
-        {"picCoord", &m_g.ForegroundColorIndex},
+    const std::pair<PictureBox*, float*> dropTargets[] = {
+        {m_c.picGRView, &m_g.BackgroundColorIndex},
+        {m_c.picCoord, &m_g.ForegroundColorIndex},
     };
-    for (const auto& [name, index] : dropTargets) {
-        PictureBox* target = &m_window.Require<PictureBox>(QLatin1String(name));
+    for (const auto& [target, index] : dropTargets) {
         // The view swatches take the colour-table swatches of this tab only, by drop or paste.
         target->SetDropFilter(
             [this](const PictureBox& source) { return IsColorTableSwatch(source); });
@@ -58,21 +55,18 @@ UiTabEditor::UiTabEditor(frmMain* window)
     }
 
     // toggled, not clicked: a load that selects a side runs the handler too.
-    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdLeft")), &QRadioButton::toggled, this,
-            [this](bool selected) {
-                if (selected) {
-                    ChooseMenuSide(false);
-                }
-            });
-    connect(&m_window.Require<QRadioButton>(QStringLiteral("rdRight")), &QRadioButton::toggled,
-            this, [this](bool selected) {
-                if (selected) {
-                    ChooseMenuSide(true);
-                }
-            });
+    connect(m_c.rdLeft, &QRadioButton::toggled, this, [this](bool selected) {
+        if (selected) {
+            ChooseMenuSide(false);
+        }
+    });
+    connect(m_c.rdRight, &QRadioButton::toggled, this, [this](bool selected) {
+        if (selected) {
+            ChooseMenuSide(true);
+        }
+    });
 
-    connect(&m_window.Require<QPushButton>(QStringLiteral("btnFonts")), &QPushButton::clicked, this,
-            &UiTabEditor::ChooseMenuFont);
+    connect(m_c.btnFonts, &QPushButton::clicked, this, &UiTabEditor::ChooseMenuFont);
     // A load that keeps the menu side toggles no button, yet its colours must show.
     connect(window, &frmMain::loadCompleted, this, &UiTabEditor::RefreshPreview);
 
@@ -82,8 +76,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
     });
     // Both already track the mouse, so moves without a pressed button reach us too.
     connect(&m_preview, &PictureBox::mouseMoved, this, &UiTabEditor::NameRegionUnderPointer);
-    auto& frame = m_window.Require<Frame>(QStringLiteral("frmKorvixWindow"));
-    connect(&frame, &Frame::mouseMoved, this, &UiTabEditor::ClearRegionName);
+    connect(m_c.frmKorvixWindow, &Frame::mouseMoved, this, &UiTabEditor::ClearRegionName);
 }
 
 void UiTabEditor::PickColor(PictureBox& swatch, RGBColor& field) {
@@ -144,7 +137,7 @@ void UiTabEditor::ChooseMenuFont() {
     m_g.FontSizeSet = true;
     m_g.FontWeightSet = true;
     // The label shows the stored values as a load would.
-    m_window.ShowMenuFont(m_g.FontName, m_g.FontSizeValue, m_g.FontWeightValue >= 6);
+    UiTab::ShowFont(*m_c.lblMenu, m_g.FontName, m_g.FontSizeValue, m_g.FontWeightValue >= 6);
     m_g.IsDirty = true;
 }
 
@@ -187,7 +180,7 @@ void UiTabEditor::DescribePreview() {
 
 bool UiTabEditor::IsColorTableSwatch(const PictureBox& box) const {
     const int i = box.Index();
-    return i >= 0 && i < kColorTableSize && m_window.picCTbl(i) == &box;
+    return i >= 0 && i < kColorTableSize && m_c.picCTbl[std::size_t(i)] == &box;
 }
 
 } // namespace korvix

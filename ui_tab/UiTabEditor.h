@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UiTab.h"
+
 #include <QObject>
 #include <QPointF>
 
@@ -15,7 +17,7 @@ struct RGBColor;
 
 // The editors of the User Interface tab and the host-window preview: the five colour boxes, the
 // drops on the graphics-view and coordinate-line boxes, the menu side, the menu font, and the
-// preview's paint and hover handlers. It attaches to the window's controls by name.
+// preview's paint and hover handlers.
 class UiTabEditor : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ private:
 
     frmMain& m_window;
     Globals& m_g;
+    const UiTab::Controls m_c;
     PictureBox& m_preview;
 };
 

@@ -22,7 +22,6 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(std::optional<korvix::RegistryValue>)
-Q_DECLARE_METATYPE(korvix::frmAbout::KeyRead)
 
 namespace korvix {
 
@@ -99,8 +98,6 @@ class tst_frmAbout : public QObject {
 private slots:
     void load_data();
     void load();
-    void getKeyValue_data();
-    void getKeyValue();
     void startSysInfo_data();
     void startSysInfo();
     void escapeAndEnter_data();
@@ -134,55 +131,6 @@ void tst_frmAbout::load() {
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
              QStringLiteral("Korvix Configuration Tool"));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), versionText);
-}
-
-void tst_frmAbout::getKeyValue_data() {
-    QTest::addColumn<std::optional<RegistryValue>>("value32");
-    QTest::addColumn<std::optional<RegistryValue>>("value64");
-    QTest::addColumn<frmAbout::KeyRead>("read");
-    QTest::addColumn<QString>("result");
-
-    using R = frmAbout::KeyRead;
-    const std::optional<RegistryValue> none;
-    QTest::newRow("missing empties the result") << none << none << R::Missing << "";
-    QTest::newRow("text") << std::optional(Text(R"(C:\a\b.exe)")) << none << R::Read
-                          << R"(C:\a\b.exe)";
-    QTest::newRow("text in the 64-bit view")
-        << none << std::optional(Text("x64")) << R::Read << "x64";
-    QTest::newRow("the 32-bit view first")
-        << std::optional(Text("x86")) << std::optional(Text("x64")) << R::Read << "x86";
-    QTest::newRow("text without terminator")
-        << std::optional(RegistryValue{kRegSz, "abc"}) << none << R::Read << "abc";
-    QTest::newRow("number") << std::optional(
-                                   RegistryValue{kRegDword, std::string("\x10\x32\x54\x76", 4)})
-                            << none << R::Read << "&h76543210";
-    QTest::newRow("other type leaves the result")
-        << std::optional(RegistryValue{kRegBinary, "\x01"}) << none << R::Read << "before";
-    QTest::newRow("no data at all")
-        << std::optional(RegistryValue{kRegSz, ""}) << none << R::NoData << "";
-    QTest::newRow("longer than the buffer")
-        << std::optional(Text(std::string(1024, 'a'))) << none << R::Missing << "";
-    QTest::newRow("exactly the buffer") << std::optional(Text(std::string(1023, 'a'))) << none
-                                        << R::Read << QString(1023, QLatin1Char('a'));
-}
-
-void tst_frmAbout::getKeyValue() {
-    QFETCH(std::optional<RegistryValue>, value32);
-    QFETCH(std::optional<RegistryValue>, value64);
-    QFETCH(frmAbout::KeyRead, read);
-    QFETCH(QString, result);
-    AboutWorld world;
-    if (value32) {
-        world.registry.Set(RegistryView::Bits32, kMsinfoKey, "PATH", *value32);
-    }
-    if (value64) {
-        world.registry.Set(RegistryView::Bits64, kMsinfoKey, "PATH", *value64);
-    }
-    const frmAbout box(world.registry, world.files, world.launcher, world.dialogs);
-
-    std::string text = "before";
-    QCOMPARE(box.GetKeyValue("software\\microsoft\\shared tools\\msinfo", "Path", text), read);
-    QCOMPARE(QString::fromStdString(text), result);
 }
 
 void tst_frmAbout::startSysInfo_data() {

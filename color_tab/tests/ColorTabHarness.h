@@ -9,6 +9,7 @@
 #include "PathMapper.h"
 #include "PictureBox.h"
 #include "ScriptedDialogService.h"
+#include "WindowTabs.h"
 #include "frmMain.h"
 
 #include <QFile>
@@ -111,7 +112,7 @@ public:
     explicit ColorTabHarness(const std::function<void(frmMain*)>& attach = {})
         : ini(PathMapper{}), files(PathMapper{}), services{ini, registry, files, dialogs,
                                                            [] { return std::string(); }} {
-        window = std::make_unique<frmMain>(g, services);
+        window = std::make_unique<frmMain>(g, services, WindowTabs());
         editor = new ColorTableEditor(window.get());
         if (attach) {
             attach(window.get());

@@ -116,7 +116,7 @@ void tst_KeyboardAccess::tabVisitsEveryControlWithAVisibleFocus() {
     QVERIFY(h.ShowTab(page));
     QWidget* pageWidget = h.window->frmTabStrip(page);
     QStringList expected;
-    for (const ControlDecl& decl : ControlTree::Declarations()) {
+    for (const ControlDecl& decl : h.window->Tree().Declarations()) {
         QWidget* w = h.window->Control(QString::fromStdString(decl.name));
         // The colour-editing controls come on with the first entry that the walk selects; a
         // group of option buttons is one stop, its selected button.

@@ -90,5 +90,32 @@ TEST(Windows1252Test, FoldsCaseWithinTheCodePage) {
     }
 }
 
+// The user name and company boxes: what stays, what is refused, where the cursor goes.
+TEST(Windows1252Test, FiltersTypedText) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::size_t cursor;
+        std::u16string kept;
+        std::u32string refused;
+        std::size_t keptCursor;
+    } cases[] = {
+        {"all in the code page", u"J\u00FCrgen \u20AC", 3, u"J\u00FCrgen \u20AC", U"", 3},
+        {"one refused before the cursor", u"a\u0100b", 3, u"ab", U"\u0100", 2},
+        {"refused after the cursor", u"ab\u0100", 1, u"ab", U"\u0100", 1},
+        {"each refused once, in order", u"\u0101x\u0100\u0101", 4, u"x", U"\u0101\u0100", 1},
+        {"a pair of surrogates is one character", u"a\U0001F600b", 3, u"ab", U"\U0001F600", 1},
+        {"a lone surrogate", std::u16string{u'a', char16_t(0xD800), u'b'}, 3, u"ab", U"\uFFFD", 2},
+        {"cursor inside a refused pair", u"\U0001F600", 1, u"", U"\U0001F600", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Windows1252::Filtered f = Windows1252::FilterUtf16(c.text, c.cursor);
+        EXPECT_EQ(f.kept, c.kept);
+        EXPECT_EQ(f.refused, c.refused);
+        EXPECT_EQ(f.cursor, c.keptCursor);
+    }
+}
+
 } // namespace
 } // namespace korvix

@@ -7,6 +7,7 @@
 #include "MemoryRegistry.h"
 #include "PathMapper.h"
 #include "ScriptedDialogService.h"
+#include "WindowTabs.h"
 #include "frmMain.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ public:
     // The window, built on first use.
     frmMain& Window() {
         if (!m_window) {
-            m_window = std::make_unique<frmMain>(g, services);
+            m_window = std::make_unique<frmMain>(g, services, WindowTabs());
         }
         return *m_window;
     }

@@ -7,6 +7,7 @@
 #include "ScriptedDialogService.h"
 #include "StartupOptionsEditor.h"
 #include "UpDown.h"
+#include "WindowTabs.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ public:
         : m_mapper(m_prefix.path().toStdString()), m_files(m_mapper),
           m_ini(m_mapper), m_services{m_ini, m_registry, m_files, m_dialogs,
                                       [] { return std::string("C:\\windows"); }},
-          m_window(g, m_services) {
+          m_window(g, m_services, WindowTabs()) {
         QDir(m_prefix.path()).mkpath(QStringLiteral("drive_c/windows"));
         QDir(m_prefix.path()).mkpath(QStringLiteral("dosdevices"));
         QFile::link(QStringLiteral("../drive_c"),

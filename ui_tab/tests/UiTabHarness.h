@@ -9,11 +9,13 @@
 #include "PictureBox.h"
 #include "ScriptedDialogService.h"
 #include "UiTabEditor.h"
+#include "WindowTabs.h"
 #include "frmMain.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 namespace korvix {
@@ -35,13 +37,20 @@ public:
 
     PictureBox& Pic(const char* name) const { return *window.Pic(QLatin1String(name)); }
 
+    // A value shown as a load shows it: on every tab.
+    void ShowLoaded(const std::function<void(SettingsDisplay&)>& show) const {
+        for (int i = 0; i < window.TabCount(); ++i) {
+            show(window.View(i));
+        }
+    }
+
     Globals g;
     MemoryRegistry registry;
     FileServices files{PathMapper()};
     IniProfile ini{PathMapper()};
     ScriptedDialogService dialogs;
     AppServices services{ini, registry, files, dialogs, [] { return std::string(); }};
-    frmMain window{g, services};
+    frmMain window{g, services, WindowTabs()};
     PaintCounter paints{window.Pic(QStringLiteral("picKorvixWindow"))};
 };
 

@@ -156,7 +156,7 @@ void tst_UiTabEditor::colourSwatchOpensDialogFromItsColour() {
     // As a load leaves them: the swatch shows the field's colour.
     const std::uint32_t start = 0x102030;
     field = RGBColor::FromValue(start);
-    h.window.ShowGuiColor(which, start);
+    h.ShowLoaded([&](SettingsDisplay& d) { d.ShowGuiColor(which, start); });
     const Globals before = h.g;
     const std::uint32_t picked = 0xA1B2C3;
     if (confirm) {
@@ -234,7 +234,9 @@ void tst_UiTabEditor::dropOfColourTableSwatch() {
     UiTabHarness& h = *m_h;
     for (int i = 0; i < 16; ++i) {
         h.g.ColorTable[std::size_t(i)] = RGBColor{std::uint8_t(i * 16), 40, 200};
-        h.window.ShowColorTableEntry(i, h.g.ColorTable[std::size_t(i)].Value());
+        h.ShowLoaded([&](SettingsDisplay& d) {
+            d.ShowColorTableEntry(i, h.g.ColorTable[std::size_t(i)].Value());
+        });
     }
     h.g.BackgroundColorIndex = 7;
     h.g.ForegroundColorIndex = 7;
@@ -286,7 +288,9 @@ void tst_UiTabEditor::dropFromElsewhereChangesNothing() {
     h.g.BackgroundColorIndex = 7;
     h.g.ForegroundColorIndex = 7;
     for (int i = 0; i < 16; ++i) {
-        h.window.ShowColorTableEntry(i, 0x010101u * std::uint32_t(i * 8));
+        h.ShowLoaded([&](SettingsDisplay& d) {
+            d.ShowColorTableEntry(i, 0x010101u * std::uint32_t(i * 8));
+        });
     }
     PictureBox& box = h.Pic(target.toLatin1().constData());
     const std::uint32_t colourBefore = box.BackColor();
@@ -428,7 +432,9 @@ void tst_UiTabEditor::fontDialog() {
     QCOMPARE(font.bold(), chosenBold);
     QCOMPARE(font.stretch(), int(QFont::Unstretched));
     // The same font as a load of the stored values shows.
-    h.window.ShowMenuFont(h.g.FontName, h.g.FontSizeValue, h.g.FontWeightValue >= 6);
+    h.ShowLoaded([&](SettingsDisplay& d) {
+        d.ShowMenuFont(h.g.FontName, h.g.FontSizeValue, h.g.FontWeightValue >= 6);
+    });
     QCOMPARE(label.font(), font);
     QCOMPARE(h.g.FontName, std::string("Courier New"));
     QCOMPARE(h.g.FontSizeValue, 12.5);

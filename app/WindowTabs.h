@@ -1,0 +1,12 @@
+#pragma once
+
+#include "TabSpec.h"
+
+#include <span>
+
+namespace korvix {
+
+// The window's tabs, in the strip's order. A new tab is a folder of its own and a line here.
+std::span<const TabSpec> WindowTabs();
+
+} // namespace korvix

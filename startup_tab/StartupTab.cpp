@@ -1,0 +1,155 @@
+#include "StartupTab.h"
+
+#include "AnsiText.h"
+#include "StartupOptionsEditor.h"
+#include "UpDown.h"
+#include "frmMain.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace korvix {
+
+namespace {
+
+using K = ControlKind;
+using S = ControlDecl::Setting;
+using C = StartupTab::Controls;
+using R = TabRows<C>;
+
+std::unique_ptr<TabView> MakeView(frmMain& window) {
+    return std::make_unique<StartupTab>(window);
+}
+
+void AttachEditor(frmMain& window) {
+    new StartupOptionsEditor(&window);
+}
+
+std::vector<ControlDecl> Declarations(const std::string& page) {
+    return StartupTab::Rows(page).Declarations();
+}
+
+} // namespace
+
+const TabSpec& StartupTab::Spec() {
+    static const TabSpec spec{"Start Up Options",
+                              "Configure settings for application start up",
+                              5895,
+                              &Declarations,
+                              &MakeView,
+                              &AttachEditor};
+    return spec;
+}
+
+TabRows<StartupTab::Controls> StartupTab::Rows(const std::string& page) {
+    R d(page);
+    const char* elementsTip = "Enter the maximum number of elements allowed in a Process Model";
+    const char* stepsTip = "Enter the maximum number of Steps allowed in a Process Model";
+    d.Add(R::Ctl("lblMaxElements", K::Label, page, 240, 360, 3495, 255,
+                 "&Maximum Number of Elements in Process Model:", elementsTip)
+              .Buddy("txtMaxElements"));
+    d.Add(&C::txtMaxElements,
+          R::Ctl("txtMaxElements", K::TextBox, page, 3840, 345, 975, 285, "", elementsTip)
+              .MaxLength(10)
+              .With(S::NumberBox));
+    d.Add(&C::updwnMaxElements,
+          R::Ctl("updwnMaxElements", K::UpDown, page, 4561, 345, 255, 285, "", elementsTip)
+              .Buddy("txtMaxElements")
+              .Range(5000, 999000000, 1000)
+              .Value(10000));
+    d.Add(R::Ctl("lblMaxSteps", K::Label, page, 720, 735, 3015, 255,
+                 "Maximum Number of &Steps in a single job:", stepsTip)
+              .Buddy("txtMaxSteps"));
+    d.Add(&C::txtMaxSteps,
+          R::Ctl("txtMaxSteps", K::TextBox, page, 3840, 720, 465, 285, "", stepsTip)
+              .MaxLength(10)
+              .With(S::NumberBox));
+    d.Add(&C::updwnMaxSteps,
+          R::Ctl("updwnMaxSteps", K::UpDown, page, 4305, 720, 255, 285, "", stepsTip)
+              .Buddy("txtMaxSteps")
+              .Range(1, 9999, 100)
+              .Value(9999));
+    d.Add(R::Ctl("frmSwapMouse", K::Frame, page, 120, 1080, 6975, 1935,
+                 "Swap Mouse Buttons (applies to 2 and 3 button mouses)",
+                 "Configure multi-button mouses"));
+    const char* mouseTip = "Select option for how 2nd and 3rd mouse buttons behave";
+    d.Add(&C::rdMouseButtons0,
+          R::Ctl("rdMouseButtons0", K::OptionButton, "frmSwapMouse", 240, 240, 6375, 375,
+                 "Left button is Select, Right button is Accept (Default)", mouseTip)
+              .With(S::Selected));
+    d.Add(&C::rdMouseButtons1,
+          R::Ctl("rdMouseButtons1", K::OptionButton, "frmSwapMouse", 240, 600, 6495, 375,
+                 "Left button is Select, Right button is Group pop-up", mouseTip));
+    d.Add(R::Ctl("lblSwapMouse", K::Label, "frmSwapMouse", 120, 1080, 6735, 735,
+                 "For a 2-button mouse, when the Right-button is configured to be the Group "
+                 "pop-up button, there is not Accept button. For a 3-button mouse, in the same "
+                 "configuration, the middle button becomes the Accept button.")
+              .With(S::WordWrap));
+    d.Add(R::Ctl("frmCDErr", K::Frame, page, 120, 3120, 6975, 1815,
+                 "User Identification Information", "Configure user identification information"));
+    d.Add(R::Ctl("lblUName", K::Label, "frmCDErr", 240, 360, 1215, 255,
+                 "&User Name:", "Name of Korvix User")
+              .With(S::RightAligned)
+              .Buddy("txtUName"));
+    d.Add(&C::txtUName, R::Ctl("txtUName", K::TextBox, "frmCDErr", 1560, 345, 5175, 285, "",
+                               "Name of Korvix User"));
+    d.Add(R::Ctl("lblCompany", K::Label, "frmCDErr", 240, 855, 1215, 255,
+                 "&Company:", "Name of Company")
+              .With(S::RightAligned)
+              .Buddy("txtCompany"));
+    d.Add(&C::txtCompany, R::Ctl("txtCompany", K::TextBox, "frmCDErr", 1560, 840, 5175, 285, "",
+                                 "Name of Company"));
+    const char* supportTip =
+        "Technical Support debugging options. Do not change unless instructed by Halverd";
+    d.Add(R::Ctl("frmTechSupp", K::Frame, page, 120, 5040, 6975, 735,
+                 "Technical Support Settings - do not modify unless asked by Halverd", supportTip));
+    d.Add(R::Ctl("lblTimeMemory", K::Label, "frmTechSupp", 240, 255, 1215, 255,
+                 "Time Memory:", supportTip)
+              .With(S::RightAligned)
+              .Buddy("txtTimeMemory"));
+    d.Add(&C::txtTimeMemory,
+          R::Ctl("txtTimeMemory", K::TextBox, "frmTechSupp", 1560, 240, 1095, 285, "", supportTip)
+              .With(S::NumberBox));
+    d.Add(R::Ctl("lblArtificialMemoryLimit", K::Label, "frmTechSupp", 3840, 255, 1575, 255,
+                 "Artificial Memory Limit:", supportTip)
+              .With(S::RightAligned)
+              .Buddy("txtArtificialMemoryLimit"));
+    d.Add(&C::txtArtificialMemoryLimit, R::Ctl("txtArtificialMemoryLimit", K::TextBox,
+                                               "frmTechSupp", 5520, 240, 1095, 285, "", supportTip)
+                                            .With(S::NumberBox));
+    return d;
+}
+
+StartupTab::StartupTab(frmMain& window) : m_c(ControlsOf(window.Tree())) {}
+
+void StartupTab::ShowUserName(const std::string& text) {
+    m_c.txtUName->setText(AnsiText::FromAnsi(text));
+}
+
+void StartupTab::ShowCompanyName(const std::string& text) {
+    m_c.txtCompany->setText(AnsiText::FromAnsi(text));
+}
+
+// The up-downs keep no value of their own: the number goes into the buddy box as it is, also
+// outside the up-down's range.
+void StartupTab::ShowMaxElements(std::int32_t value) {
+    m_c.txtMaxElements->setText(QString::number(value));
+}
+
+void StartupTab::ShowMaxSteps(std::int32_t value) {
+    m_c.txtMaxSteps->setText(QString::number(value));
+}
+
+void StartupTab::ShowSwapMouse(std::int32_t value) {
+    (value != 0 ? m_c.rdMouseButtons1 : m_c.rdMouseButtons0)->setChecked(true);
+}
+
+void StartupTab::ShowTimeMemory(std::int32_t value) {
+    m_c.txtTimeMemory->setText(QString::number(value));
+}
+
+void StartupTab::ShowMemoryLimit(std::int32_t value) {
+    m_c.txtArtificialMemoryLimit->setText(QString::number(value));
+}
+
+} // namespace korvix

@@ -1,0 +1,202 @@
+#include "UiTab.h"
+
+#include "AnsiText.h"
+#include "Frame.h"
+#include "PictureBox.h"
+#include "UiTabEditor.h"
+#include "frmMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace korvix {
+
+namespace {
+
+using K = ControlKind;
+using S = ControlDecl::Setting;
+using C = UiTab::Controls;
+using R = TabRows<C>;
+
+std::unique_ptr<TabView> MakeView(frmMain& window) {
+    return std::make_unique<UiTab>(window);
+}
+
+void AttachEditor(frmMain& window) {
+    new UiTabEditor(&window);
+}
+
+std::vector<ControlDecl> Declarations(const std::string& page) {
+    return UiTab::Rows(page).Declarations();
+}
+
+} // namespace
+
+const TabSpec& UiTab::Spec() {
+    static const TabSpec spec{
+        "User Interface", "Configure User Interface options", 6015, &Declarations, &MakeView,
+        &AttachEditor};
+    return spec;
+}
+
+TabRows<UiTab::Controls> UiTab::Rows(const std::string& page) {
+    R d(page);
+    d.Add(R::Ctl("frmFonts", K::Frame, page, 120, 240, 6975, 1335, "Korvix Font Selection",
+                 "Use this group to configure your Korvix font and font size"));
+    d.Add(&C::lblMenu, R::Ctl("lblMenu", K::Label, "frmFonts", 120, 360, 6735, 375,
+                              "File  Edit  Create  View  Utility  WorkPlan   Process  Macro  Help",
+                              "Simulation of Korvix main menu, to see effect of Font changes")
+                           .With(S::SingleBorder | S::WindowColors));
+    d.Add(&C::btnFonts, R::Ctl("btnFonts", K::CommandButton, "frmFonts", 120, 840, 1695, 375,
+                               "F&onts...", "Use to select a new text font and font size"));
+    d.Add(R::Ctl("frmMenuSide", K::Frame, page, 120, 1680, 2895, 615, "&Select Menu Side",
+                 "Use this group to select which side to place the Toolbox and Work bench"));
+    d.Add(&C::rdLeft, R::Ctl("rdLeft", K::OptionButton, "frmMenuSide", 120, 240, 1455, 255,
+                             "&Left side", "Put Toolbox and Workbench on left side of window")
+                          .With(S::Selected));
+    d.Add(&C::rdRight, R::Ctl("rdRight", K::OptionButton, "frmMenuSide", 1680, 240, 1095, 255,
+                              "&Right side", "Put Toolbox and Workbench on right side of window"));
+    d.Add(R::Ctl("frmUIClr", K::Frame, page, 120, 2400, 2895, 3495, "&UI Colors",
+                 "Use this group to configure your Korvix User Interface colors"));
+    struct ColorRow {
+        const char* label;
+        QLabel* C::*labelMember;
+        const char* caption;
+        int left, top, width;
+        const char* labelTip;
+        const char* box;
+        PictureBox* C::*boxMember;
+        int boxTop;
+        const char* boxTip;
+        unsigned boxSettings;
+    };
+    const char* dropTip = "Drag and drop Color Table color to change this color";
+    const char* pickTip = "Click on color box to display Color Picker";
+    const ColorRow rows[] = {
+        {"lblGrView", nullptr, "&Graphics View / List View:", 120, 300, 2055,
+         "Set color for Graphics and List views", "picGRView", &C::picGRView, 240, dropTip,
+         S::DropTarget},
+        {"lblCoordLines", nullptr, "&Coordinate Lines:", 480, 720, 1695,
+         "Set color for Coordinate lines and pointer", "picCoord", &C::picCoord, 660, dropTip,
+         S::DropTarget},
+        {"lblFixedFace", &C::lblFixedFace, "Fi&xed Face:", 600, 1260, 1575,
+         "Set main color for dialog boxes, tool bars, Workbench, etc. Will use current Windows "
+         "Theme color if not set. Not used in version v15.0 and above.",
+         "picFixedFace", &C::picFixedFace, 1200, pickTip, 0},
+        {"lblFixedShadow", &C::lblFixedShadow, "Fixed S&hadow:", 480, 1680, 1695,
+         "Set shadow color for dialog boxes, tool bars, Workbench, etc. Not used in V15.x and "
+         "above.",
+         "picFixedShadow", &C::picFixedShadow, 1620, pickTip, 0},
+        {"lblBlack", nullptr, "&Black:", 480, 2160, 1695,
+         "Set color for button, scrollbar, icon borders", "picBlack", &C::picBlack, 2100, pickTip,
+         0},
+        {"lblGray", nullptr, "&Gray:", 480, 2580, 1695, "Set color for scrollbar thumbwheel",
+         "picGray", &C::picGray, 2520, pickTip, 0},
+        {"lblSelectedPanelItemText", nullptr, "&Selected Panel Item Text:", 120, 3060, 2055,
+         "Set color for scrollbar thumbwheel", "picSelectedPanelItemText",
+         &C::picSelectedPanelItemText, 3000, pickTip, 0},
+    };
+    for (const ColorRow& r : rows) {
+        ControlDecl label = R::Ctl(r.label, K::Label, "frmUIClr", r.left, r.top, r.width, 255,
+                                   r.caption, r.labelTip)
+                                .With(S::RightAligned)
+                                .Buddy(r.box);
+        if (r.labelMember != nullptr) {
+            d.Add(r.labelMember, std::move(label));
+        } else {
+            d.Add(std::move(label));
+        }
+        d.Add(r.boxMember,
+              R::Ctl(r.box, K::PictureBox, "frmUIClr", 2280, r.boxTop, 495, 375, "", r.boxTip)
+                  .With(r.boxSettings));
+    }
+    d.Add(&C::frmKorvixWindow,
+          R::Ctl("frmKorvixWindow", K::Frame, page, 3120, 1680, 3975, 2775, "Korvix Main Window",
+                 "Simulation of Korvix application window, to see effects of changes"));
+    d.Add(&C::picKorvixWindow,
+          R::Ctl("picKorvixWindow", K::PictureBox, "frmKorvixWindow", 120, 240, 3735, 2415));
+    d.Add(R::Ctl("frmClrTable", K::Frame, page, 3120, 4560, 3975, 1335,
+                 "Color Table - Drag and Drop on GView or Coords",
+                 "Color Table Index list, drag and drop colors from here to set User "
+                 "Interface colors"));
+    d.AddGrid(&C::picCTbl, "picCTbl", "frmClrTable", 480, 480, 375, 375, nullptr,
+              S::WindowColors | S::Flat | S::AutoDrag);
+    return d;
+}
+
+UiTab::UiTab(frmMain& window) : m_g(window.G()), m_c(ControlsOf(window.Tree())) {
+    m_c.picKorvixWindow->setAccessibleName(QObject::tr("Korvix Main Window preview"));
+}
+
+void UiTab::ShowFont(QLabel& label, const std::string& name, double size, bool bold) {
+    QFont font = label.font();
+    font.setFamily(AnsiText::FromAnsi(name));
+    if (size > 0) {
+        font.setPointSizeF(size); // Qt has no font of zero or negative size
+    }
+    font.setBold(bold);
+    font.setStretch(QFont::Unstretched); // not the condensed width the window may use
+    label.setFont(font);
+}
+
+void UiTab::ShowColorTableEntry(int entry, std::uint32_t color) {
+    m_c.picCTbl[std::size_t(entry)]->SetBackColor(color);
+}
+
+void UiTab::ShowMenuSide(bool onRight) {
+    (onRight ? m_c.rdRight : m_c.rdLeft)->setChecked(true);
+}
+
+void UiTab::ShowForegroundColor(std::uint32_t color) {
+    m_c.picCoord->SetBackColor(color);
+}
+
+void UiTab::ShowBackgroundColor(std::uint32_t color) {
+    m_c.picGRView->SetBackColor(color);
+}
+
+void UiTab::ShowGuiColor(GuiColor which, std::uint32_t color) {
+    PictureBox* swatch = nullptr;
+    switch (which) {
+    case GuiColor::FixedFace:
+        swatch = m_c.picFixedFace;
+        break;
+    case GuiColor::FixedShadow:
+        swatch = m_c.picFixedShadow;
+        break;
+    case GuiColor::Black:
+        swatch = m_c.picBlack;
+        break;
+    case GuiColor::Gray:
+        swatch = m_c.picGray;
+        break;
+    case GuiColor::SelectedPanelItemText:
+        swatch = m_c.picSelectedPanelItemText;
+        break;
+    }
+    swatch->SetBackColor(color);
+}
+
+void UiTab::ShowMenuFont(const std::string& name, double size, bool bold) {
+    ShowFont(*m_c.lblMenu, name, size, bold);
+}
+
+void UiTab::ShowNewerHost(bool newer) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_c.lblFixedFace, m_c.picFixedFace,
+                                                      m_c.lblFixedShadow, m_c.picFixedShadow}) {
+        w->setEnabled(!newer);
+    }
+}
+
+void UiTab::ShowEntryColor(int entry, std::uint32_t color) {
+    m_c.picCTbl[std::size_t(entry)]->SetBackColor(color);
+    if (ColorEntryOf(m_g.BackgroundColorIndex) == entry) {
+        m_c.picGRView->SetBackColor(color);
+    }
+    if (ColorEntryOf(m_g.ForegroundColorIndex) == entry) {
+        m_c.picCoord->SetBackColor(color);
+    }
+}
+
+} // namespace korvix
