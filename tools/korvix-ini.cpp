@@ -241,9 +241,12 @@ int Edit(const std::vector<std::string>& args) {
         return 1;
     }
     const std::vector<Field> fields = Fields();
+    const auto fieldNamed = [&fields](const std::string& name) {
+        return std::find_if(fields.begin(), fields.end(),
+                            [&name](const Field& f) { return f.name == name; });
+    };
     for (const auto& [name, value] : assignments) {
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const Field& f) { return f.name == name; });
+        const auto field = fieldNamed(name);
         if (field == fields.end() || !field->parse) {
             std::cout << "No field " << name << " that edit can set.\n";
             return 1;
@@ -264,8 +267,7 @@ int Edit(const std::vector<std::string>& args) {
         std::getline(std::cin, line);
     }
     for (const auto& [name, value] : assignments) {
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const Field& f) { return f.name == name; });
+        const auto field = fieldNamed(name);
         if (!field->parse(g, value)) {
             std::cout << "The value of " << name << " is not in the form dump prints: " << value
                       << "\n";
