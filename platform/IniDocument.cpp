@@ -501,19 +501,28 @@ const std::string& IniDocument::Bytes() const {
         return m_encoding == Encoding::Ansi ? m_bytes : m_source;
     }
     if (!m_renderedValid) {
-        const std::vector<std::string_view> pieces = Pieces();
-        std::size_t size = 0;
-        for (const std::string_view piece : pieces) {
-            size += piece.size();
-        }
-        m_rendered.clear();
-        m_rendered.reserve(size);
-        for (const std::string_view piece : pieces) {
-            m_rendered.append(piece);
-        }
+        m_rendered = Render();
         m_renderedValid = true;
     }
     return m_rendered;
+}
+
+std::string IniDocument::Render() const {
+    const std::vector<std::string_view> pieces = Pieces();
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    std::string out;
+    out.reserve(size);
+    for (const std::string_view piece : pieces) {
+        out.append(piece);
+    }
+    return out;
+}
+
+std::string_view IniDocument::Original() const {
+    return m_encoding == Encoding::Ansi ? std::string_view(m_bytes) : std::string_view(m_source);
 }
 
 bool IniDocument::Changed() const {

@@ -52,6 +52,10 @@ public:
     // The same bytes as consecutive pieces that point into the document (valid until the next
     // Set or Pieces), so that a large file can be written out without first being copied whole.
     std::vector<std::string_view> Pieces() const;
+    // The same bytes in a string of their own, built once from the pieces.
+    std::string Render() const;
+    // The bytes the document was made from, in the file's encoding, whatever the writes since.
+    std::string_view Original() const;
     // Whether the writes so far made the bytes differ from those the document was made from.
     bool Changed() const;
 
