@@ -54,6 +54,9 @@ public:
     std::vector<std::string_view> Pieces() const;
     // The same bytes in a string of their own, built once from the pieces.
     std::string Render() const;
+    // Makes the bytes with every write so far the document's own, as if it had just been made
+    // from them, within its own memory where that has room: a large file is never held twice.
+    void Settle();
     // The bytes the document was made from, in the file's encoding, whatever the writes since.
     std::string_view Original() const;
     // Whether the writes so far made the bytes differ from those the document was made from.

@@ -514,7 +514,7 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         rememberWritten();
         // What was written is the new base: a later write back to the first value must still
         // land.
-        entry->document = IniDocument(entry->document.Render());
+        entry->document.Settle();
         entry->written.reset();
         entry->stamp = *writtenStamp;
         entry->readAtNs = NowNs();
