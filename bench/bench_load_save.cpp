@@ -274,6 +274,19 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 // printed as "ms baseKb peakKb".
 int MeasureOne(bool plain, const std::string& path) {
     const std::string folder = fs::path(path).parent_path().string();
+    // One load and save of a small file first: the code it runs is then in memory, and the base
+    // is a process that has saved before, as the tool is.
+    const std::string small = fs::path(folder) / "small.ini";
+    korvix::testsupport::WriteAll(small, MakeHostIni(18 * 1024));
+    {
+        IniProfile warm{korvix::PathMapper()};
+        if (plain) {
+            PlainDurableReadWrite(small, folder);
+        } else if (!LoadAndSave(warm, small, 1)) {
+            return 1;
+        }
+    }
+    fs::remove(small);
     IniProfile ini{korvix::PathMapper()};
     const long base = StatusKb("VmRSS");
     const auto start = std::chrono::steady_clock::now();

@@ -574,7 +574,7 @@ void IniDocument::Settle() {
     }
     char* const data = m_bytes.data();
     for (const Move& m : moves) {
-        if (m.text.data() == nullptr && m.to <= m.from) {
+        if (m.text.data() == nullptr && m.to < m.from) {
             std::memmove(data + m.to, data + m.from, m.size);
         }
     }

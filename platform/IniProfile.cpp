@@ -437,8 +437,8 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             }
         };
         // Still the file that was merged: same stamp, and where the stamp's grain could hide a
-        // rewrite, the same bytes.
-        const auto stillMerged = [&]() {
+        // rewrite (and the bytes are to be compared), the same bytes.
+        const auto stillMerged = [&](bool compareBytes) {
 #ifndef _WIN32
             merged.Reset(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
             if (created) {
@@ -448,7 +448,7 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             if (!now || !(*now == entry->stamp)) {
                 return false;
             }
-            if (entry->StampIsConclusive()) {
+            if (entry->StampIsConclusive() || !compareBytes) {
                 return true;
             }
             return HoldsBytes(merged.fd, entry->OnDisk());
@@ -460,14 +460,14 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             if (!now || !(*now == entry->stamp)) {
                 return false;
             }
-            if (entry->StampIsConclusive()) {
+            if (entry->StampIsConclusive() || !compareBytes) {
                 return true;
             }
             return StillHolds(*native, entry->stamp, entry->OnDisk());
 #endif
         };
         if (!lateEntry && !entry->document.Changed()) {
-            if (unverified && !stillMerged()) {
+            if (unverified && !stillMerged(true)) {
                 m_owner.m_cache.erase(*native);
                 continue;
             }
@@ -477,13 +477,15 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         }
 
         // Checked once before the new copy is written, and again just before it takes the
-        // file's place, which leaves the host the shortest window to slip a change in.
-        if (!stillMerged()) {
+        // file's place, which leaves the host the shortest window to slip a change in. The bytes
+        // are compared only then: a rewrite that keeps the stamp is rare enough that a copy
+        // written in vain costs less than reading every file twice.
+        if (!stillMerged(false)) {
             m_owner.m_cache.erase(*native);
             continue;
         }
-        AtomicWriteResult result =
-            WriteFileAtomically(*native, entry->document.Pieces(), m_owner.m_faults, stillMerged);
+        AtomicWriteResult result = WriteFileAtomically(
+            *native, entry->document.Pieces(), m_owner.m_faults, [&] { return stillMerged(true); });
         if (result.stale) {
             m_owner.m_cache.erase(*native);
             continue;
