@@ -218,10 +218,16 @@ std::string_view IniDocument::Content(const Line& line) const {
 std::size_t IniDocument::FindSection(std::string_view name) const {
     name = Trim(name);
     const std::string_view bytes(m_bytes);
+    const auto named = [&](const Section& s) {
+        return s.nameEnd - s.nameBegin == name.size() &&
+               SameName(bytes.substr(s.nameBegin, s.nameEnd - s.nameBegin), name);
+    };
+    if (m_lastSection < m_sections.size() && named(m_sections[m_lastSection])) {
+        return m_lastSection; // the first of that name: the sections do not change between parses
+    }
     for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        const Section& s = m_sections[i];
-        if (s.nameEnd - s.nameBegin == name.size() &&
-            SameName(bytes.substr(s.nameBegin, s.nameEnd - s.nameBegin), name)) {
+        if (named(m_sections[i])) {
+            m_lastSection = i;
             return i;
         }
     }
@@ -597,6 +603,7 @@ void IniDocument::Settle() {
     m_rendered.shrink_to_fit();
     m_renderedValid = false;
     m_sections.clear();
+    m_lastSection = kNone;
     Parse();
 }
 

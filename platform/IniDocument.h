@@ -108,6 +108,9 @@ private:
 
     std::string m_bytes; // ANSI text
     std::vector<Section> m_sections;
+    // The section found last: lookups come in runs of keys of one section, and a large file has
+    // many sections to search.
+    mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
     // A UTF-16 file as read, and where in it each byte of m_bytes came from (one more entry
     // for the end).
     Encoding m_encoding = Encoding::Ansi;
