@@ -2,6 +2,10 @@
 // write of a file of the same size, timed apart so that one's disk flushes do not hold up the
 // other. The table at the end gives (load + save) / plain per size, and the same against a plain
 // read and write that waits for the disk as our save does.
+//
+// With --memory (or --memory=100 to add 100 MB), it prints instead, for files of 1 and 10 MB, the
+// time and the peak memory of one load and save, each in a process of its own, against the
+// memory the process had before it: what a large file costs beyond the file itself.
 #include "IniProfile.h"
 #include "KorvixConfigFunctions.h"
 #include "NullDisplay.h"
@@ -15,13 +19,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace {
@@ -240,9 +251,145 @@ private:
     std::map<std::pair<std::string, long long>, double> m_times; // (benchmark, size) -> ms
 };
 
+#ifndef _WIN32
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 when it is missing.
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::stol(line.substr(prefix.size()));
+        }
+    }
+    return 0;
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// In a process of its own: one load and save (or one plain fsynced read and write) of the file,
+// printed as "ms baseKb peakKb".
+int MeasureOne(bool plain, const std::string& path) {
+    const std::string folder = fs::path(path).parent_path().string();
+    // One load and save of a small file first: the code it runs is then in memory, and the base
+    // is a process that has saved before, as the tool is.
+    const std::string small = fs::path(folder) / "small.ini";
+    korvix::testsupport::WriteAll(small, MakeHostIni(18 * 1024));
+    {
+        IniProfile warm{korvix::PathMapper()};
+        if (plain) {
+            PlainDurableReadWrite(small, folder);
+        } else if (!LoadAndSave(warm, small, 1)) {
+            return 1;
+        }
+    }
+    fs::remove(small);
+    IniProfile ini{korvix::PathMapper()};
+    const long base = StatusKb("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    if (plain) {
+        PlainDurableReadWrite(path, folder);
+    } else if (!LoadAndSave(ini, path, 1)) {
+        return 1;
+    }
+    const double ms = MsSince(start);
+    std::printf("%.3f %ld %ld\n", ms, base, StatusKb("VmHWM"));
+    return 0;
+}
+
+struct Measured {
+    double ms = 0;
+    long baseKb = 0;
+    long peakKb = 0;
+};
+
+// Runs this program again to measure one file in a fresh process.
+std::optional<Measured> MeasureApart(const char* mode, const std::string& path) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string self = "/proc/self/exe";
+    std::vector<char*> args{self.data(), const_cast<char*>(mode), const_cast<char*>(path.c_str()),
+                            nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    Measured m;
+    if (std::sscanf(text.c_str(), "%lf %ld %ld", &m.ms, &m.baseKb, &m.peakKb) != 3) {
+        return std::nullopt;
+    }
+    return m;
+}
+
+int MemoryTable(bool with100) {
+    std::vector<std::size_t> sizes{std::size_t(1) << 20, std::size_t(10) << 20};
+    if (with100) {
+        sizes.push_back(std::size_t(100) << 20);
+    }
+    std::printf("%-10s %10s %10s %8s %12s %12s %14s\n", "bytes", "load+save", "plain", "ratio",
+                "base MB", "peak-base MB", "(peak-base)/file");
+    for (const std::size_t size : sizes) {
+        const HostFile file(size);
+        const auto bytes = static_cast<double>(fs::file_size(file.Path()));
+        // The fastest of three runs of each, the least disturbed by the rest of the machine; the
+        // most memory any of them took above its base.
+        double ours = 0;
+        double plain = 0;
+        long baseKb = 0;
+        long aboveKb = 0;
+        for (int round = 0; round < 3; ++round) {
+            const auto o = MeasureApart("--measure-load-save", file.Path());
+            const auto p = MeasureApart("--measure-plain", file.Path());
+            if (!o || !p) {
+                std::fprintf(stderr, "measuring %zu bytes failed\n", size);
+                return 1;
+            }
+            ours = round == 0 ? o->ms : std::min(ours, o->ms);
+            plain = round == 0 ? p->ms : std::min(plain, p->ms);
+            baseKb = o->baseKb;
+            aboveKb = std::max(aboveKb, o->peakKb - o->baseKb);
+        }
+        const double above = static_cast<double>(aboveKb) * 1024.0;
+        std::printf("%-10.0f %7.2f ms %7.2f ms %8.2f %12.1f %12.1f %16.2f\n", bytes, ours, plain,
+                    ours / plain, static_cast<double>(baseKb) / 1024.0, above / 1048576.0,
+                    above / bytes);
+    }
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    if (argc == 3 && (std::strcmp(argv[1], "--measure-load-save") == 0 ||
+                      std::strcmp(argv[1], "--measure-plain") == 0)) {
+        return MeasureOne(std::strcmp(argv[1], "--measure-plain") == 0, argv[2]);
+    }
+    if (argc == 2 && std::strncmp(argv[1], "--memory", 8) == 0) {
+        return MemoryTable(std::strcmp(argv[1], "--memory=100") == 0);
+    }
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -250,6 +250,9 @@ int ReadAll(int fd, std::uint64_t size, std::uint64_t maxBytes, std::string& byt
         return EFBIG;
     }
     try {
+        // Room for a save's edits, so that the file's new bytes can take the place of the old
+        // within this memory; untouched, the room costs no memory of its own.
+        bytes.reserve(static_cast<std::size_t>(size + size / 64 + 4096));
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         return ENOMEM;
@@ -899,6 +902,8 @@ std::error_code ReadAll(HANDLE h, std::uint64_t size, std::uint64_t maxBytes, st
         return std::make_error_code(std::errc::file_too_large);
     }
     try {
+        // Room for a save's edits (see the other ReadAll).
+        bytes.reserve(static_cast<std::size_t>(size + size / 64 + 4096));
         bytes.resize(static_cast<std::size_t>(size));
         std::size_t done = 0;
         char more[4096]; // a file that grew since the size was taken

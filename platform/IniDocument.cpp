@@ -218,10 +218,16 @@ std::string_view IniDocument::Content(const Line& line) const {
 std::size_t IniDocument::FindSection(std::string_view name) const {
     name = Trim(name);
     const std::string_view bytes(m_bytes);
+    const auto named = [&](const Section& s) {
+        return s.nameEnd - s.nameBegin == name.size() &&
+               SameName(bytes.substr(s.nameBegin, s.nameEnd - s.nameBegin), name);
+    };
+    if (m_lastSection < m_sections.size() && named(m_sections[m_lastSection])) {
+        return m_lastSection; // the first of that name: the sections do not change between parses
+    }
     for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        const Section& s = m_sections[i];
-        if (s.nameEnd - s.nameBegin == name.size() &&
-            SameName(bytes.substr(s.nameBegin, s.nameEnd - s.nameBegin), name)) {
+        if (named(m_sections[i])) {
+            m_lastSection = i;
             return i;
         }
     }
@@ -503,19 +509,108 @@ const std::string& IniDocument::Bytes() const {
         return m_encoding == Encoding::Ansi ? m_bytes : m_source;
     }
     if (!m_renderedValid) {
-        const std::vector<std::string_view> pieces = Pieces();
-        std::size_t size = 0;
-        for (const std::string_view piece : pieces) {
-            size += piece.size();
-        }
-        m_rendered.clear();
-        m_rendered.reserve(size);
-        for (const std::string_view piece : pieces) {
-            m_rendered.append(piece);
-        }
+        m_rendered = Render();
         m_renderedValid = true;
     }
     return m_rendered;
+}
+
+std::string IniDocument::Render() const {
+    const std::vector<std::string_view> pieces = Pieces();
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    std::string out;
+    out.reserve(size);
+    for (const std::string_view piece : pieces) {
+        out.append(piece);
+    }
+    return out;
+}
+
+void IniDocument::Settle() {
+    if (m_replaced.empty() && m_addedKeys.empty() && m_newSections.empty()) {
+        return;
+    }
+    if (m_encoding != Encoding::Ansi) {
+        *this = IniDocument(Render());
+        return;
+    }
+    // Each piece from the bytes moves to where it lies in the new bytes. Those that move towards
+    // the front go first, front to back, those that move towards the end after them, back to
+    // front: neither then overwrites a piece that has still to move. New text goes in last.
+    // (Pieces of the bytes that are not in order, such as a line end repeated after added keys,
+    // are copied out before anything moves.)
+    struct Move {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::size_t size = 0;
+        std::string_view text; // new text, when it does not come from the bytes in order
+    };
+    const std::vector<std::string_view> pieces = AnsiPieces();
+    std::vector<Move> moves;
+    moves.reserve(pieces.size());
+    std::deque<std::string> copies;
+    const char* const begin = m_bytes.data();
+    std::size_t size = 0;
+    std::size_t inOrder = 0; // bytes before this have been taken in order
+    for (const std::string_view piece : pieces) {
+        if (piece.empty()) {
+            continue;
+        }
+        Move move;
+        move.to = size;
+        move.size = piece.size();
+        const bool inBytes = piece.data() >= begin && piece.data() < begin + m_bytes.size();
+        const auto from = static_cast<std::size_t>(piece.data() - begin);
+        if (inBytes && from >= inOrder) {
+            move.from = from;
+            inOrder = from + piece.size();
+        } else {
+            move.text = inBytes ? std::string_view(copies.emplace_back(piece)) : piece;
+        }
+        moves.push_back(move);
+        size += piece.size();
+    }
+    if (size > m_bytes.capacity()) {
+        *this = IniDocument(Render());
+        return;
+    }
+    if (size > m_bytes.size()) {
+        m_bytes.resize(size); // within its capacity: the bytes stay where they are
+    }
+    char* const data = m_bytes.data();
+    for (const Move& m : moves) {
+        if (m.text.data() == nullptr && m.to < m.from) {
+            std::memmove(data + m.to, data + m.from, m.size);
+        }
+    }
+    for (auto m = moves.rbegin(); m != moves.rend(); ++m) {
+        if (m->text.data() == nullptr && m->to > m->from) {
+            std::memmove(data + m->to, data + m->from, m->size);
+        }
+    }
+    for (const Move& m : moves) {
+        if (m.text.data() != nullptr) {
+            std::memcpy(data + m.to, m.text.data(), m.size);
+        }
+    }
+    m_bytes.resize(size);
+
+    m_replaced.clear();
+    m_addedKeys.clear();
+    m_newSections.clear();
+    m_rendered.clear();
+    m_rendered.shrink_to_fit();
+    m_renderedValid = false;
+    m_sections.clear();
+    m_lastSection = kNone;
+    Parse();
+}
+
+std::string_view IniDocument::Original() const {
+    return m_encoding == Encoding::Ansi ? std::string_view(m_bytes) : std::string_view(m_source);
 }
 
 bool IniDocument::Changed() const {

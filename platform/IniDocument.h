@@ -52,6 +52,13 @@ public:
     // The same bytes as consecutive pieces that point into the document (valid until the next
     // Set or Pieces), so that a large file can be written out without first being copied whole.
     std::vector<std::string_view> Pieces() const;
+    // The same bytes in a string of their own, built once from the pieces.
+    std::string Render() const;
+    // Makes the bytes with every write so far the document's own, as if it had just been made
+    // from them, within its own memory where that has room: a large file is never held twice.
+    void Settle();
+    // The bytes the document was made from, in the file's encoding, whatever the writes since.
+    std::string_view Original() const;
     // Whether the writes so far made the bytes differ from those the document was made from.
     bool Changed() const;
 
@@ -101,6 +108,9 @@ private:
 
     std::string m_bytes; // ANSI text
     std::vector<Section> m_sections;
+    // The section found last: lookups come in runs of keys of one section, and a large file has
+    // many sections to search.
+    mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
     // A UTF-16 file as read, and where in it each byte of m_bytes came from (one more entry
     // for the end).
     Encoding m_encoding = Encoding::Ansi;

@@ -4,6 +4,7 @@
 #include "IniDocument.h"
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -57,10 +58,6 @@ bool StampIsConclusiveAt(const FileStamp& stamp, std::int64_t readAtNs) {
     return stamp.modifiedNs + kStampGrainNs < readAtNs;
 }
 
-std::size_t HashOf(std::string_view bytes) {
-    return std::hash<std::string_view>{}(bytes);
-}
-
 // A file being rewritten while we read it gives a torn copy, which must not pass for the file:
 // a load of it would read defaults for the keys it lacks, and a save would write them back.
 constexpr int kReadAttempts = 5;
@@ -102,7 +99,48 @@ std::optional<std::string> ReadOpenFile(int fd) {
         at += n;
     }
 }
+
+// Whether the open file holds exactly these bytes, compared block by block: no second copy of a
+// large file is made just to be thrown away.
+bool HoldsBytes(int fd, std::string_view expected) {
+    char block[65536];
+    for (std::size_t at = 0;;) {
+        const ssize_t n = ::pread(fd, block, sizeof block, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return at == expected.size();
+        }
+        const auto got = static_cast<std::size_t>(n);
+        if (got > expected.size() - at || std::memcmp(block, expected.data() + at, got) != 0) {
+            return false;
+        }
+        at += got;
+    }
+}
 #endif
+
+// Whether the file still has this stamp and these bytes.
+bool StillHolds(const std::string& nativePath, const FileStamp& stamp, std::string_view expected) {
+#ifndef _WIN32
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const auto now = StampOfOpenFile(fd);
+    const bool same = now && *now == stamp && HoldsBytes(fd, expected);
+    ::close(fd);
+    return same;
+#else
+    std::error_code error;
+    const auto again = ReadFileWithStamp(nativePath, error);
+    return again && again->stamp == stamp && again->bytes == expected;
+#endif
+}
 
 std::string Seconds(std::chrono::milliseconds wait) {
     const auto ms = wait.count();
@@ -118,7 +156,12 @@ struct IniProfile::CacheEntry {
     FileStamp stamp;
     IniDocument document;
     std::int64_t readAtNs = 0; // when stamp was taken
-    std::size_t hash = 0;      // of the bytes read, for changes the stamp cannot show
+    // What the file holds, where it is not what the document was made from: a host's write that
+    // landed in the file we had just replaced is merged over our own file.
+    std::optional<std::string> written;
+
+    // The bytes on disk at stamp, for changes the stamp cannot show.
+    std::string_view OnDisk() const { return written ? *written : document.Original(); }
 
     // Whether a later change of the file would surely show in its stamp.
     bool StampIsConclusive() const { return StampIsConclusiveAt(stamp, readAtNs); }
@@ -155,9 +198,7 @@ IniProfile::CacheEntry* IniProfile::Load(const std::string& nativePath, std::err
             settled = true;
             continue;
         }
-        std::error_code again;
-        const auto second = ReadFileWithStamp(nativePath, again);
-        settled = second && second->stamp == contents->stamp && second->bytes == contents->bytes;
+        settled = StillHolds(nativePath, contents->stamp, contents->bytes);
     }
     if (!settled) {
         m_cache.erase(nativePath);
@@ -165,9 +206,8 @@ IniProfile::CacheEntry* IniProfile::Load(const std::string& nativePath, std::err
         return nullptr;
     }
     ++m_fileLoads;
-    const std::size_t hash = HashOf(contents->bytes);
     auto entry = std::make_unique<CacheEntry>(
-        CacheEntry{contents->stamp, IniDocument(std::move(contents->bytes)), readAtNs, hash});
+        CacheEntry{contents->stamp, IniDocument(std::move(contents->bytes)), readAtNs, {}});
     CacheEntry* raw = entry.get();
     m_cache[nativePath] = std::move(entry);
     return raw;
@@ -330,10 +370,12 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
     std::optional<std::pair<std::string, CacheEntry>> late;
 #endif
     for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
-        // The file as it is on disk now: the cached copy only when the disk surely still has
-        // that version. The writes go straight into it; should the replace fail, the entry is
-        // dropped and the next read takes the file from disk again.
+        // The file as it is on disk now: the cached copy when its stamp is still the file's;
+        // where the stamp's grain could hide a rewrite, the check before the write compares the
+        // bytes. The writes go straight into it; should the replace fail, the entry is dropped
+        // and the next read takes the file from disk again.
         CacheEntry* entry = nullptr;
+        bool unverified = false; // a cached copy whose stamp alone cannot vouch for it
         std::unique_ptr<CacheEntry> lateEntry;
 #ifndef _WIN32
         if (late) {
@@ -346,9 +388,9 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         if (lateEntry) {
             entry = lateEntry.get();
         } else if (const auto cached = m_owner.m_cache.find(*native);
-                   stamp && cached != m_owner.m_cache.end() && cached->second->stamp == *stamp &&
-                   cached->second->StampIsConclusive()) {
+                   stamp && cached != m_owner.m_cache.end() && cached->second->stamp == *stamp) {
             entry = cached->second.get();
+            unverified = !entry->StampIsConclusive();
         } else {
             std::error_code error;
             entry = m_owner.Load(*native, error);
@@ -394,15 +436,9 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
                 }
             }
         };
-        if (!lateEntry && !entry->document.Changed()) {
-            rememberWritten();
-            RemoveStaleTempFiles(*native); // a save with nothing to write still tidies up
-            return {};
-        }
-
         // Still the file that was merged: same stamp, and where the stamp's grain could hide a
-        // rewrite, the same bytes.
-        const auto stillMerged = [&]() {
+        // rewrite (and the bytes are to be compared), the same bytes.
+        const auto stillMerged = [&](bool compareBytes) {
 #ifndef _WIN32
             merged.Reset(::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
             if (created) {
@@ -412,11 +448,10 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             if (!now || !(*now == entry->stamp)) {
                 return false;
             }
-            if (entry->StampIsConclusive()) {
+            if (entry->StampIsConclusive() || !compareBytes) {
                 return true;
             }
-            const auto bytes = ReadOpenFile(merged.fd);
-            return bytes && HashOf(*bytes) == entry->hash;
+            return HoldsBytes(merged.fd, entry->OnDisk());
 #else
             const auto now = StampOf(*native);
             if (created) {
@@ -425,22 +460,32 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             if (!now || !(*now == entry->stamp)) {
                 return false;
             }
-            if (entry->StampIsConclusive()) {
+            if (entry->StampIsConclusive() || !compareBytes) {
                 return true;
             }
-            std::error_code error;
-            const auto bytes = ReadFileWithStamp(*native, error);
-            return bytes && bytes->stamp == entry->stamp && HashOf(bytes->bytes) == entry->hash;
+            return StillHolds(*native, entry->stamp, entry->OnDisk());
 #endif
         };
+        if (!lateEntry && !entry->document.Changed()) {
+            if (unverified && !stillMerged(true)) {
+                m_owner.m_cache.erase(*native);
+                continue;
+            }
+            rememberWritten();
+            RemoveStaleTempFiles(*native); // a save with nothing to write still tidies up
+            return {};
+        }
+
         // Checked once before the new copy is written, and again just before it takes the
-        // file's place, which leaves the host the shortest window to slip a change in.
-        if (!stillMerged()) {
+        // file's place, which leaves the host the shortest window to slip a change in. The bytes
+        // are compared only then: a rewrite that keeps the stamp is rare enough that a copy
+        // written in vain costs less than reading every file twice.
+        if (!stillMerged(false)) {
             m_owner.m_cache.erase(*native);
             continue;
         }
-        AtomicWriteResult result =
-            WriteFileAtomically(*native, entry->document.Pieces(), m_owner.m_faults, stillMerged);
+        AtomicWriteResult result = WriteFileAtomically(
+            *native, entry->document.Pieces(), m_owner.m_faults, [&] { return stillMerged(true); });
         if (result.stale) {
             m_owner.m_cache.erase(*native);
             continue;
@@ -458,7 +503,7 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
                 if (auto bytes = ReadOpenFile(merged.fd)) {
                     CacheEntry ours;
                     ours.stamp = *writtenStamp;
-                    ours.hash = HashOf(entry->document.Bytes());
+                    ours.written = entry->document.Render();
                     ours.readAtNs = NowNs();
                     late.emplace(std::move(*bytes), std::move(ours));
                     m_owner.m_cache.erase(*native);
@@ -471,9 +516,8 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         rememberWritten();
         // What was written is the new base: a later write back to the first value must still
         // land.
-        const std::string& bytes = entry->document.Bytes();
-        entry->hash = HashOf(bytes);
-        entry->document = IniDocument(bytes);
+        entry->document.Settle();
+        entry->written.reset();
         entry->stamp = *writtenStamp;
         entry->readAtNs = NowNs();
         if (created) {

@@ -150,6 +150,37 @@ TEST_P(IniDocumentWrite, ChangesOnlyWhatItMust) {
     }
 }
 
+// After a save the document takes the written bytes as its own, moving them within its memory
+// where that has room (every value of room here) and into new memory where it has none.
+TEST_P(IniDocumentWrite, SettlesIntoTheBytesItWrote) {
+    const WriteCase& c = GetParam();
+    for (const std::size_t room : {std::size_t(0), std::size_t(8), std::size_t(256)}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        std::string before = c.before;
+        before.reserve(before.size() + room);
+        IniDocument document(std::move(before));
+        for (const Write& w : c.writes) {
+            document.Set(w.section, w.key, w.value);
+        }
+        document.Settle();
+        EXPECT_EQ(document.Original(), c.after);
+        EXPECT_EQ(document.Bytes(), c.after);
+        EXPECT_FALSE(document.Changed());
+        for (const Write& w : c.writes) {
+            EXPECT_EQ(document.Get(w.section, w.key), IniDocument(c.after).Get(w.section, w.key))
+                << w.section << "/" << w.key;
+        }
+        // A later write back to the value before the save is a change again.
+        for (const Write& w : c.writes) {
+            const auto was = IniDocument(c.before).Get(w.section, w.key);
+            if (was && document.Get(w.section, w.key) != was) {
+                document.Set(w.section, w.key, *was);
+                EXPECT_TRUE(document.Changed()) << w.section << "/" << w.key;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, IniDocumentWrite,
     ::testing::Values(
@@ -217,6 +248,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "[S]\r\nk=v\r\n[T]\r\n",
                   {{"S", "n", "1"}, {"S", "n", "2"}, {"S", "k", "w"}},
                   "[S]\r\nk=w\r\nn=2\r\n[T]\r\n"},
+        WriteCase{"LongerThenShorterThenLongerValues",
+                  "[S]\r\na=1\r\nk=keep\r\nb=2\r\nm=more\r\nc=a longer value\r\nd=4\r\n",
+                  {{"S", "a", "123456789012345"},
+                   {"S", "b", "234567"},
+                   {"S", "c", "x"},
+                   {"S", "d", "4444"}},
+                  "[S]\r\na=123456789012345\r\nk=keep\r\nb=234567\r\nm=more\r\nc=x\r\nd=4444\r\n"},
+        WriteCase{"ShorterThenLongerValuesAndAddedKeys",
+                  "[S]\r\na=long one\r\nb=2\r\nc=3\r\n; note\r\n[T]\r\nx=1\r\n",
+                  {{"S", "a", "1"}, {"S", "c", "333333"}, {"S", "e", "5"}, {"T", "y", "2"}},
+                  "[S]\r\na=1\r\nb=2\r\nc=333333\r\ne=5\r\n; note\r\n[T]\r\nx=1\r\ny=2\r\n"},
         WriteCase{"BackToTheOriginalValue",
                   "[S]\r\nk=1\r\n",
                   {{"S", "k", "2"}, {"S", "k", "1"}},
