@@ -35,7 +35,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
     };
     for (const auto& [swatch, field] : pickers) {
         connect(swatch, &PictureBox::clicked, this,
-                [this, swatch, field = field] { PickColor(*swatch, *field); });
+                [this, swatch = swatch, field = field] { PickColor(*swatch, *field); });
     }
 
     const std::pair<PictureBox*, float*> dropTargets[] = {
@@ -47,7 +47,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
         target->SetDropFilter(
             [this](const PictureBox& source) { return IsColorTableSwatch(source); });
         connect(target, &PictureBox::dropped, this,
-                [this, target, index = index](PictureBox* source, QPointF) {
+                [this, target = target, index = index](PictureBox* source, QPointF) {
                     if (source != nullptr && IsColorTableSwatch(*source)) {
                         DropEntry(*target, *source, *index);
                     }
