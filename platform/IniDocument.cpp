@@ -86,9 +86,11 @@ bool HasLineBreak(std::string_view s) {
 IniDocument::IniDocument(std::string bytes) {
     const std::string_view b(bytes);
     // An odd number of bytes is no UTF-16 text; such a file is kept as bytes, as any other.
-    if ((b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) && b.size() % 2 == 0) {
+    const bool utf16Mark = b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF");
+    if (utf16Mark && b.size() % 2 == 0) {
         Decode(std::move(bytes));
     } else {
+        m_damagedUtf16 = utf16Mark;
         m_bytes = std::move(bytes);
     }
     Parse();
@@ -345,8 +347,16 @@ std::optional<std::string> IniDocument::RejectWrite(std::string_view section, st
     return std::nullopt;
 }
 
+std::optional<std::string> IniDocument::RejectWrites() const {
+    if (m_damagedUtf16) {
+        return std::string("it starts like a UTF-16 file but holds an odd number of bytes, so it "
+                           "is damaged; a write could change how all of it reads.");
+    }
+    return std::nullopt;
+}
+
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
-    if (RejectWrite(section, key, value)) {
+    if (m_damagedUtf16 || RejectWrite(section, key, value)) {
         return false;
     }
     section = Trim(section);

@@ -35,7 +35,8 @@ public:
     std::optional<std::string> RawValue(std::string_view section, std::string_view key) const;
 
     // Gives the key this value. Returns true when the bytes changed; a value equal to what Get
-    // returns now changes nothing, and neither does a write that RejectWrite refuses.
+    // returns now changes nothing, and neither does a write that RejectWrite or RejectWrites
+    // refuses.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
     // Why this write cannot be made without breaking the file's lines (a line break in a name
@@ -43,6 +44,10 @@ public:
     // when it can.
     static std::optional<std::string> RejectWrite(std::string_view section, std::string_view key,
                                                   std::string_view value);
+    // Why no write at all can be made into this file: it starts with a UTF-16 byte-order mark
+    // but holds an odd number of bytes, so it is read as bytes, and a write that made its length
+    // even would make it read as UTF-16, as other text. Nothing when writes can be made.
+    std::optional<std::string> RejectWrites() const;
 
     // One matching pair of quotes taken off, as a profile read does.
     static std::string_view StripQuotes(std::string_view raw);
@@ -114,6 +119,7 @@ private:
     // A UTF-16 file as read, and where in it each byte of m_bytes came from (one more entry
     // for the end).
     Encoding m_encoding = Encoding::Ansi;
+    bool m_damagedUtf16 = false;
     std::string m_source;
     std::vector<std::size_t> m_sourceAt;
     mutable std::deque<std::string> m_encoded; // new lines in UTF-16, for Pieces

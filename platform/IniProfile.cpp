@@ -408,6 +408,9 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             created = std::make_unique<CacheEntry>();
             entry = created.get();
         }
+        if (auto why = entry->document.RejectWrites()) {
+            return AtomicWriteResult{false, *native + " cannot be saved: " + *why};
+        }
 
         // Three-way merge: a key the caller left as it was at the base keeps a value that
         // someone else gave it since.

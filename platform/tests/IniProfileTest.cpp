@@ -279,6 +279,22 @@ TEST_F(IniProfileTest, RefusedWriteFailsTheWholeTransaction) {
     EXPECT_EQ(ReadAll(path), "[S]\r\nk=1\r\n");
 }
 
+// A UTF-16 mark on an odd number of bytes is read as bytes; a write that made the length even
+// would turn the whole file into other text, so none is made.
+TEST_F(IniProfileTest, DamagedUtf16FileIsNotWritten) {
+    const std::string path = PathOf("host.ini");
+    const std::string damaged = std::string("\xFF\xFE\r\n[S]\r\nk=1\r\n") + "x";
+    ASSERT_EQ(damaged.size() % 2, 1u);
+    WriteAll(path, damaged);
+    EXPECT_EQ(m_profile.GetString("S", "k", "none", 255, path), "1");
+    auto transaction = m_profile.Begin(path);
+    transaction.Write("S", "k", "2");
+    const AtomicWriteResult result = transaction.Commit();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("odd number of bytes"), std::string::npos) << result.error;
+    EXPECT_EQ(ReadAll(path), damaged);
+}
+
 // The profile functions take a UTF-16 file as text: our reads and writes do too.
 TEST_F(IniProfileTest, Utf16FileIsReadAndWrittenAsText) {
     const std::string path = PathOf("host.ini");

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     IniDocument doc(file);
     (void)doc.Get(section, key);
-    if (IniDocument::RejectWrite(section, key, value)) {
+    if (IniDocument::RejectWrite(section, key, value) || doc.RejectWrites()) {
         Check(!doc.Set(section, key, value), "a refused write changed the file");
         Check(doc.Bytes() == file, "a refused write changed the bytes");
         return 0;
