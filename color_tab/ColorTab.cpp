@@ -15,8 +15,12 @@ namespace {
 
 using K = ControlKind;
 using S = ControlDecl::Setting;
+using W = ControlDecl::Swatch;
 using C = ColorTab::Controls;
 using R = TabRows<C>;
+
+#define CTL(m) KORVIX_CTL(C, m)
+#define NAME(m) KORVIX_NAME(C, m)
 
 std::unique_ptr<TabView> MakeView(frmMain& window) {
     return std::make_unique<ColorTab>(window);
@@ -42,48 +46,46 @@ TabRows<ColorTab::Controls> ColorTab::Rows(const std::string& page) {
     R d(page);
     d.Add(R::Ctl("frmColorTable", K::Frame, page, 120, 240, 6975, 1815, "Color Table",
                  "Configure the Korvix Color Table"));
-    d.AddGrid(&C::picArray, "picArray", "frmColorTable", 840, 720, 735, 615, "Color Table index ",
-              S::WindowColors | S::Flat);
+    d.AddGrid(CTL(picArray), "frmColorTable", 840, 720, 735, 615, "Color Table index ",
+              S::WindowColors | S::Flat, W::ColorTableEntry);
     d.Add(R::Ctl("frmColorEdit(0)", K::Frame, page, 120, 2160, 6975, 1815,
                  "No Color Table Entries Selected",
                  "Use this group to change the currently selected Color Table entry"));
-    d.Add(&C::picShowColor, R::Ctl("picShowColor", K::PictureBox, "frmColorEdit(0)", 5160, 240,
-                                   1695, 975, "", "Shows changes to the currently selected color"));
-    d.Add(&C::cmdAdvColor,
-          R::Ctl("cmdAdvColor", K::CommandButton, "frmColorEdit(0)", 5160, 1320, 1695, 375,
-                 "&Advanced Color...", "Use Advanced Color picker to select color"));
+    d.Add(CTL(picShowColor), K::PictureBox, "frmColorEdit(0)", 5160, 240, 1695, 975, "",
+          "Shows changes to the currently selected color")
+        .As(W::SelectedColor);
+    d.Add(CTL(cmdAdvColor), K::CommandButton, "frmColorEdit(0)", 5160, 1320, 1695, 375,
+          "&Advanced Color...", "Use Advanced Color picker to select color");
     struct SliderRow {
         const char* color;
         const char* caption;
         int top;
-        QLabel* C::*label;
-        QSlider* C::*slider;
-        QLineEdit* C::*box;
+        Bound<C, QLabel*> label;
+        Bound<C, QSlider*> slider;
+        Bound<C, QLineEdit*> box;
     };
     const SliderRow rows[] = {
-        {"Red", "&Red:", 360, &C::lblRed, &C::sldRed, &C::txtRed},
-        {"Green", "&Green:", 840, &C::lblGreen, &C::sldGreen, &C::txtGreen},
-        {"Blue", "&Blue:", 1320, &C::lblBlue, &C::sldBlue, &C::txtBlue},
+        {"Red", "&Red:", 360, CTL(lblRed), CTL(sldRed), CTL(txtRed)},
+        {"Green", "&Green:", 840, CTL(lblGreen), CTL(sldGreen), CTL(txtGreen)},
+        {"Blue", "&Blue:", 1320, CTL(lblBlue), CTL(sldBlue), CTL(txtBlue)},
     };
     for (const SliderRow& r : rows) {
         const std::string color = r.color;
         const std::string tip = "Adjust the amount of " + color + " in the color";
-        d.Add(r.label, R::Ctl("lbl" + color, K::Label, "frmColorEdit(0)", 120, r.top, 615, 255,
-                              r.caption, tip)
-                           .With(S::RightAligned)
-                           .Buddy("sld" + color));
-        d.Add(r.slider,
-              R::Ctl("sld" + color, K::Slider, "frmColorEdit(0)", 840, r.top, 3255, 255, "", tip)
-                  .Range(0, 255, 1));
-        d.Add(r.box,
-              R::Ctl("txt" + color, K::TextBox, "frmColorEdit(0)", 4080, r.top, 615, 375, "", tip)
-                  .With(S::NumberBox));
+        d.Add(r.label, K::Label, "frmColorEdit(0)", 120, r.top, 615, 255, r.caption, tip)
+            .With(S::RightAligned)
+            .Buddy(r.slider.name);
+        d.Add(r.slider, K::Slider, "frmColorEdit(0)", 840, r.top, 3255, 255, "", tip)
+            .Range(0, 255, 1);
+        d.Add(r.box, K::TextBox, "frmColorEdit(0)", 4080, r.top, 615, 375, "", tip)
+            .With(S::NumberBox)
+            .SpokenAs(r.slider.name);
     }
     d.Add(R::Ctl("frmColorTableIndex", K::Frame, page, 120, 4080, 6975, 1695,
                  "Color Table Index - Drag and Drop a Color Table entry to set the index color",
                  "Korvix Color Table Index, each index points to a Color Table color"));
-    d.AddGrid(&C::picClrIndex, "picClrIndex", "frmColorTableIndex", 840, 720, 735, 615,
-              "Color Table Index ", S::WindowColors | S::Flat | S::DropTarget);
+    d.AddGrid(CTL(picClrIndex), "frmColorTableIndex", 840, 720, 735, 615, "Color Table Index ",
+              S::WindowColors | S::Flat | S::DropTarget, W::ColorIndex);
     return d;
 }
 
@@ -106,3 +108,6 @@ void ColorTab::EnableEntryEdit(bool enabled) {
 }
 
 } // namespace korvix
+
+#undef CTL
+#undef NAME

@@ -9,28 +9,30 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QToolButton>
 
 namespace korvix {
 
 namespace {
 
+using Swatch = ControlDecl::Swatch;
+
 struct SwatchWords {
-    const char* box;
+    Swatch swatch;
     const char* name;
     const char* description;
 };
 
 // The swatches of the User Interface colours, in words. The two view colours name an entry.
 const SwatchWords kUiSwatches[] = {
-    {"picGRView", "Graphics View color", "Ctrl+V pastes a copied color table entry here."},
-    {"picCoord", "Coordinate Lines color", "Ctrl+V pastes a copied color table entry here."},
-    {"picFixedFace", "Fixed Face color", "Space or Enter opens the color picker."},
-    {"picFixedShadow", "Fixed Shadow color", "Space or Enter opens the color picker."},
-    {"picBlack", "Black color", "Space or Enter opens the color picker."},
-    {"picGray", "Gray color", "Space or Enter opens the color picker."},
-    {"picSelectedPanelItemText", "Selected Panel Item Text color",
+    {Swatch::GraphicsView, "Graphics View color", "Ctrl+V pastes a copied color table entry here."},
+    {Swatch::CoordinateLines, "Coordinate Lines color",
+     "Ctrl+V pastes a copied color table entry here."},
+    {Swatch::FixedFace, "Fixed Face color", "Space or Enter opens the color picker."},
+    {Swatch::FixedShadow, "Fixed Shadow color", "Space or Enter opens the color picker."},
+    {Swatch::Black, "Black color", "Space or Enter opens the color picker."},
+    {Swatch::Gray, "Gray color", "Space or Enter opens the color picker."},
+    {Swatch::SelectedPanelItemText, "Selected Panel Item Text color",
      "Space or Enter opens the color picker."},
 };
 
@@ -49,16 +51,6 @@ void SetName(QWidget& w, const QString& name, const QString& description) {
         QAccessibleEvent event(&w, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-}
-
-// "picArray(3)" gives ("picArray", 3); a box of its own gives (name, -1).
-std::pair<QString, int> ArrayMember(const QString& name) {
-    static const QRegularExpression member(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
-    const QRegularExpressionMatch m = member.match(name);
-    if (!m.hasMatch()) {
-        return {name, -1};
-    }
-    return {m.captured(1), m.captured(2).toInt()};
 }
 
 } // namespace
@@ -107,21 +99,19 @@ void AccessibleNames::NameControls() {
     }
 
     // A labelled control speaks its label's caption; the slider rows' boxes share their row's.
-    for (const ControlDecl& decl : m_window.Tree().Declarations()) {
-        if (decl.kind != ControlKind::Label || decl.buddy.empty()) {
-            continue;
-        }
-        const QString spoken = Spoken(QString::fromStdString(decl.caption));
-        const QString buddy = QString::fromStdString(decl.buddy);
-        QWidget* target = m_window.Control(buddy);
+    const ControlTree& tree = m_window.Tree();
+    for (QWidget* w : tree.All()) {
+        auto* label = qobject_cast<QLabel*>(w);
+        QWidget* target = label != nullptr ? label->buddy() : nullptr;
         if (target == nullptr || qobject_cast<PictureBox*>(target) != nullptr) {
             continue; // swatches say more than their label
         }
-        SetName(*target, spoken, target->toolTip());
-        if (buddy.startsWith(QLatin1String("sld"))) {
-            if (QWidget* box = m_window.Control(QStringLiteral("txt") + buddy.mid(3))) {
-                SetName(*box, spoken, box->toolTip());
-            }
+        SetName(*target, Spoken(QString::fromStdString(tree.DeclarationOf(label)->caption)),
+                target->toolTip());
+    }
+    for (QWidget* w : tree.All()) {
+        if (QWidget* like = tree.SpokenAs(w)) {
+            SetName(*w, like->accessibleName(), w->toolTip());
         }
     }
     for (QWidget* w : m_window.Tree().All()) {
@@ -146,38 +136,50 @@ void AccessibleNames::NameSwatches() {
 
 void AccessibleNames::NameSwatch(PictureBox& box) {
     const Globals& g = m_window.G();
-    const auto [array, index] = ArrayMember(box.objectName());
+    const ControlDecl* decl = m_window.Tree().DeclarationOf(&box);
+    if (decl == nullptr) {
+        return;
+    }
+    const int index = decl->index;
     const QString color = ColorWords(box.BackColor());
-    if (array == QLatin1String("picArray")) {
+    switch (decl->swatch) {
+    case Swatch::None:
+        return;
+    case Swatch::ColorTableEntry:
         SetName(box, tr("Color table entry %1: %2").arg(index).arg(color),
                 tr("Focus selects the entry for editing. Space arms it for dragging; Ctrl+C "
                    "copies it to paste on a Color Table Index swatch."));
-    } else if (array == QLatin1String("picCTbl")) {
+        return;
+    case Swatch::ColorTableCopy:
         SetName(box, tr("Color table entry %1: %2").arg(index).arg(color),
                 tr("Ctrl+C copies it to paste on the Graphics View or Coordinate Lines color."));
-    } else if (array == QLatin1String("picClrIndex")) {
+        return;
+    case Swatch::ColorIndex:
         SetName(box,
                 tr("Color table index %1: entry %2, %3")
                     .arg(index)
                     .arg(g.ColorTableIndex[std::size_t(index)])
                     .arg(color),
                 tr("Ctrl+V pastes a copied color table entry here."));
-    } else if (array == QLatin1String("picShowColor")) {
+        return;
+    case Swatch::SelectedColor:
         SetName(box, tr("Selected color: %1").arg(color), box.toolTip());
-    } else {
-        for (const SwatchWords& words : kUiSwatches) {
-            if (array != QLatin1String(words.box)) {
-                continue;
-            }
-            const QString what = QString::fromLatin1(words.name);
-            if (array == QLatin1String("picGRView") || array == QLatin1String("picCoord")) {
-                const float entry = array == QLatin1String("picGRView") ? g.BackgroundColorIndex
-                                                                        : g.ForegroundColorIndex;
-                SetName(box, tr("%1: entry %2").arg(what).arg(ColorEntryOf(entry)),
-                        tr("Shows %1. %2").arg(color, QString::fromLatin1(words.description)));
-            } else {
-                SetName(box, tr("%1: %2").arg(what, color), QString::fromLatin1(words.description));
-            }
+        return;
+    default:
+        break;
+    }
+    for (const SwatchWords& words : kUiSwatches) {
+        if (words.swatch != decl->swatch) {
+            continue;
+        }
+        const QString what = QString::fromLatin1(words.name);
+        if (words.swatch == Swatch::GraphicsView || words.swatch == Swatch::CoordinateLines) {
+            const float entry = words.swatch == Swatch::GraphicsView ? g.BackgroundColorIndex
+                                                                     : g.ForegroundColorIndex;
+            SetName(box, tr("%1: entry %2").arg(what).arg(ColorEntryOf(entry)),
+                    tr("Shows %1. %2").arg(color, QString::fromLatin1(words.description)));
+        } else {
+            SetName(box, tr("%1: %2").arg(what, color), QString::fromLatin1(words.description));
         }
     }
 }

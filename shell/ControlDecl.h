@@ -34,6 +34,22 @@ struct ControlDecl {
         NumberBox = 1u << 8, // a text box whose font narrows to keep a long number whole
     };
 
+    // What a colour swatch stands for, so that it can say so.
+    enum class Swatch {
+        None,
+        ColorTableEntry, // the Color Table tab's grid
+        ColorTableCopy,  // the User Interface tab's copy of the table
+        ColorIndex,      // an entry of the colour table index
+        SelectedColor,   // the colour being edited
+        GraphicsView,    // the view colours name an entry of the table
+        CoordinateLines,
+        FixedFace,
+        FixedShadow,
+        Black,
+        Gray,
+        SelectedPanelItemText,
+    };
+
     std::string name{};
     ControlKind kind = ControlKind::Label;
     std::string container{}; // "frmMain" for the window itself
@@ -51,29 +67,49 @@ struct ControlDecl {
     std::int32_t increment = 0;
     std::int32_t value = 0; // an up-down's value when the window opens
     int index = -1;         // member of a control array
+    Swatch swatch = Swatch::None;
+    std::string spokenAs{}; // a box without a label of its own speaks this control's name
 
-    ControlDecl&& With(unsigned s) && {
+    // Each setter also on a row already added (TabRows::Add gives it back).
+    ControlDecl& With(unsigned s) & {
         settings |= s;
-        return std::move(*this);
+        return *this;
     }
-    ControlDecl&& Buddy(std::string b) && {
+    ControlDecl&& With(unsigned s) && { return std::move(With(s)); }
+    ControlDecl& Buddy(std::string b) & {
         buddy = std::move(b);
-        return std::move(*this);
+        return *this;
     }
-    ControlDecl&& MaxLength(int n) && {
+    ControlDecl&& Buddy(std::string b) && { return std::move(Buddy(std::move(b))); }
+    ControlDecl& As(Swatch s) & {
+        swatch = s;
+        return *this;
+    }
+    ControlDecl&& As(Swatch s) && { return std::move(As(s)); }
+    ControlDecl& SpokenAs(std::string other) & {
+        spokenAs = std::move(other);
+        return *this;
+    }
+    ControlDecl&& SpokenAs(std::string other) && { return std::move(SpokenAs(std::move(other))); }
+    ControlDecl& MaxLength(int n) & {
         maxLength = n;
-        return std::move(*this);
+        return *this;
     }
-    ControlDecl&& Range(std::int32_t lo, std::int32_t hi, std::int32_t step) && {
+    ControlDecl&& MaxLength(int n) && { return std::move(MaxLength(n)); }
+    ControlDecl& Range(std::int32_t lo, std::int32_t hi, std::int32_t step) & {
         minimum = lo;
         maximum = hi;
         increment = step;
-        return std::move(*this);
+        return *this;
     }
-    ControlDecl&& Value(std::int32_t v) && {
+    ControlDecl&& Range(std::int32_t lo, std::int32_t hi, std::int32_t step) && {
+        return std::move(Range(lo, hi, step));
+    }
+    ControlDecl& Value(std::int32_t v) & {
         value = v;
-        return std::move(*this);
+        return *this;
     }
+    ControlDecl&& Value(std::int32_t v) && { return std::move(Value(v)); }
 };
 
 } // namespace korvix

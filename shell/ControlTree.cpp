@@ -72,10 +72,15 @@ ControlTree::ControlTree(QWidget& root, std::span<const TabSpec> tabs)
             w->setToolTip(QString::fromStdString(decl.toolTip));
         }
         m_byName.insert(w->objectName(), w);
+        m_rowOf.insert(w, m_all.size());
         m_all.push_back(w);
     }
     // Buddies may come later in the declaration than the controls that name them.
     for (const ControlDecl& decl : declarations) {
+        if (!decl.spokenAs.empty()) {
+            m_spokenAs.insert(Find(QString::fromStdString(decl.name)),
+                              Find(QString::fromStdString(decl.spokenAs)));
+        }
         if (decl.buddy.empty()) {
             continue;
         }
@@ -87,6 +92,11 @@ ControlTree::ControlTree(QWidget& root, std::span<const TabSpec> tabs)
             upDown->SetBuddy(qobject_cast<QLineEdit*>(buddy));
         }
     }
+}
+
+const ControlDecl* ControlTree::DeclarationOf(const QWidget* w) const {
+    const auto it = m_rowOf.constFind(w);
+    return it == m_rowOf.constEnd() ? nullptr : &m_declarations[*it];
 }
 
 QWidget* ControlTree::Create(const ControlDecl& decl, QWidget& container) {

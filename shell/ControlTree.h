@@ -36,6 +36,10 @@ public:
     QTabWidget* TabStrip() const { return m_tabStrip; }
     QWidget* Page(int index) const { return m_pages.at(std::size_t(index)); }
     const std::vector<QWidget*>& All() const { return m_all; }
+    // The row that declared w; nullptr for a widget not in the tree.
+    const ControlDecl* DeclarationOf(const QWidget* w) const;
+    // The control whose spoken name w shares (its row's spokenAs), or nullptr.
+    QWidget* SpokenAs(const QWidget* w) const { return m_spokenAs.value(w, nullptr); }
 
 private:
     QWidget* Create(const ControlDecl& decl, QWidget& container);
@@ -43,6 +47,8 @@ private:
     std::span<const TabSpec> m_tabs;
     std::vector<ControlDecl> m_declarations;
     QHash<QString, QWidget*> m_byName;
+    QHash<const QWidget*, std::size_t> m_rowOf;
+    QHash<const QWidget*, QWidget*> m_spokenAs;
     std::vector<QWidget*> m_all;
     QTabWidget* m_tabStrip = nullptr;
     std::vector<QWidget*> m_pages;

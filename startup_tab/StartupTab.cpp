@@ -17,6 +17,9 @@ using S = ControlDecl::Setting;
 using C = StartupTab::Controls;
 using R = TabRows<C>;
 
+#define CTL(m) KORVIX_CTL(C, m)
+#define NAME(m) KORVIX_NAME(C, m)
+
 std::unique_ptr<TabView> MakeView(frmMain& window) {
     return std::make_unique<StartupTab>(window);
 }
@@ -47,39 +50,33 @@ TabRows<StartupTab::Controls> StartupTab::Rows(const std::string& page) {
     const char* stepsTip = "Enter the maximum number of Steps allowed in a Process Model";
     d.Add(R::Ctl("lblMaxElements", K::Label, page, 240, 360, 3495, 255,
                  "&Maximum Number of Elements in Process Model:", elementsTip)
-              .Buddy("txtMaxElements"));
-    d.Add(&C::txtMaxElements,
-          R::Ctl("txtMaxElements", K::TextBox, page, 3840, 345, 975, 285, "", elementsTip)
-              .MaxLength(10)
-              .With(S::NumberBox));
-    d.Add(&C::updwnMaxElements,
-          R::Ctl("updwnMaxElements", K::UpDown, page, 4561, 345, 255, 285, "", elementsTip)
-              .Buddy("txtMaxElements")
-              .Range(5000, 999000000, 1000)
-              .Value(10000));
+              .Buddy(NAME(txtMaxElements)));
+    d.Add(CTL(txtMaxElements), K::TextBox, page, 3840, 345, 975, 285, "", elementsTip)
+        .MaxLength(10)
+        .With(S::NumberBox);
+    d.Add(CTL(updwnMaxElements), K::UpDown, page, 4561, 345, 255, 285, "", elementsTip)
+        .Buddy(NAME(txtMaxElements))
+        .Range(5000, 999000000, 1000)
+        .Value(10000);
     d.Add(R::Ctl("lblMaxSteps", K::Label, page, 720, 735, 3015, 255,
                  "Maximum Number of &Steps in a single job:", stepsTip)
-              .Buddy("txtMaxSteps"));
-    d.Add(&C::txtMaxSteps,
-          R::Ctl("txtMaxSteps", K::TextBox, page, 3840, 720, 465, 285, "", stepsTip)
-              .MaxLength(10)
-              .With(S::NumberBox));
-    d.Add(&C::updwnMaxSteps,
-          R::Ctl("updwnMaxSteps", K::UpDown, page, 4305, 720, 255, 285, "", stepsTip)
-              .Buddy("txtMaxSteps")
-              .Range(1, 9999, 100)
-              .Value(9999));
+              .Buddy(NAME(txtMaxSteps)));
+    d.Add(CTL(txtMaxSteps), K::TextBox, page, 3840, 720, 465, 285, "", stepsTip)
+        .MaxLength(10)
+        .With(S::NumberBox);
+    d.Add(CTL(updwnMaxSteps), K::UpDown, page, 4305, 720, 255, 285, "", stepsTip)
+        .Buddy(NAME(txtMaxSteps))
+        .Range(1, 9999, 100)
+        .Value(9999);
     d.Add(R::Ctl("frmSwapMouse", K::Frame, page, 120, 1080, 6975, 1935,
                  "Swap Mouse Buttons (applies to 2 and 3 button mouses)",
                  "Configure multi-button mouses"));
     const char* mouseTip = "Select option for how 2nd and 3rd mouse buttons behave";
-    d.Add(&C::rdMouseButtons0,
-          R::Ctl("rdMouseButtons0", K::OptionButton, "frmSwapMouse", 240, 240, 6375, 375,
-                 "Left button is Select, Right button is Accept (Default)", mouseTip)
-              .With(S::Selected));
-    d.Add(&C::rdMouseButtons1,
-          R::Ctl("rdMouseButtons1", K::OptionButton, "frmSwapMouse", 240, 600, 6495, 375,
-                 "Left button is Select, Right button is Group pop-up", mouseTip));
+    d.Add(CTL(rdMouseButtons0), K::OptionButton, "frmSwapMouse", 240, 240, 6375, 375,
+          "Left button is Select, Right button is Accept (Default)", mouseTip)
+        .With(S::Selected);
+    d.Add(CTL(rdMouseButtons1), K::OptionButton, "frmSwapMouse", 240, 600, 6495, 375,
+          "Left button is Select, Right button is Group pop-up", mouseTip);
     d.Add(R::Ctl("lblSwapMouse", K::Label, "frmSwapMouse", 120, 1080, 6735, 735,
                  "For a 2-button mouse, when the Right-button is configured to be the Group "
                  "pop-up button, there is not Accept button. For a 3-button mouse, in the same "
@@ -90,15 +87,13 @@ TabRows<StartupTab::Controls> StartupTab::Rows(const std::string& page) {
     d.Add(R::Ctl("lblUName", K::Label, "frmCDErr", 240, 360, 1215, 255,
                  "&User Name:", "Name of Korvix User")
               .With(S::RightAligned)
-              .Buddy("txtUName"));
-    d.Add(&C::txtUName, R::Ctl("txtUName", K::TextBox, "frmCDErr", 1560, 345, 5175, 285, "",
-                               "Name of Korvix User"));
+              .Buddy(NAME(txtUName)));
+    d.Add(CTL(txtUName), K::TextBox, "frmCDErr", 1560, 345, 5175, 285, "", "Name of Korvix User");
     d.Add(R::Ctl("lblCompany", K::Label, "frmCDErr", 240, 855, 1215, 255,
                  "&Company:", "Name of Company")
               .With(S::RightAligned)
-              .Buddy("txtCompany"));
-    d.Add(&C::txtCompany, R::Ctl("txtCompany", K::TextBox, "frmCDErr", 1560, 840, 5175, 285, "",
-                                 "Name of Company"));
+              .Buddy(NAME(txtCompany)));
+    d.Add(CTL(txtCompany), K::TextBox, "frmCDErr", 1560, 840, 5175, 285, "", "Name of Company");
     const char* supportTip =
         "Technical Support debugging options. Do not change unless instructed by Halverd";
     d.Add(R::Ctl("frmTechSupp", K::Frame, page, 120, 5040, 6975, 735,
@@ -106,17 +101,16 @@ TabRows<StartupTab::Controls> StartupTab::Rows(const std::string& page) {
     d.Add(R::Ctl("lblTimeMemory", K::Label, "frmTechSupp", 240, 255, 1215, 255,
                  "Time Memory:", supportTip)
               .With(S::RightAligned)
-              .Buddy("txtTimeMemory"));
-    d.Add(&C::txtTimeMemory,
-          R::Ctl("txtTimeMemory", K::TextBox, "frmTechSupp", 1560, 240, 1095, 285, "", supportTip)
-              .With(S::NumberBox));
+              .Buddy(NAME(txtTimeMemory)));
+    d.Add(CTL(txtTimeMemory), K::TextBox, "frmTechSupp", 1560, 240, 1095, 285, "", supportTip)
+        .With(S::NumberBox);
     d.Add(R::Ctl("lblArtificialMemoryLimit", K::Label, "frmTechSupp", 3840, 255, 1575, 255,
                  "Artificial Memory Limit:", supportTip)
               .With(S::RightAligned)
-              .Buddy("txtArtificialMemoryLimit"));
-    d.Add(&C::txtArtificialMemoryLimit, R::Ctl("txtArtificialMemoryLimit", K::TextBox,
-                                               "frmTechSupp", 5520, 240, 1095, 285, "", supportTip)
-                                            .With(S::NumberBox));
+              .Buddy(NAME(txtArtificialMemoryLimit)));
+    d.Add(CTL(txtArtificialMemoryLimit), K::TextBox, "frmTechSupp", 5520, 240, 1095, 285, "",
+          supportTip)
+        .With(S::NumberBox);
     return d;
 }
 
@@ -153,3 +147,6 @@ void StartupTab::ShowMemoryLimit(std::int32_t value) {
 }
 
 } // namespace korvix
+
+#undef CTL
+#undef NAME

@@ -6,6 +6,7 @@
 #include "IniProfile.h"
 #include "KorvixConfigFunctions.h"
 #include "NullDisplay.h"
+#include "SettingsField.h"
 #include "ValueFormats.h"
 #include "WinFunctions.h"
 #ifdef _WIN32
@@ -76,145 +77,9 @@ std::string FlagText(bool b) {
     return b ? "True" : "False";
 }
 
-std::optional<bool> ParseFlag(const std::string& text) {
-    if (text == "True") {
-        return true;
-    }
-    if (text == "False") {
-        return false;
-    }
-    return std::nullopt;
-}
-
-// A whole number as dump prints it: an optional minus sign and decimal digits, nothing else.
-template <typename T> std::optional<T> ParseWhole(const std::string& text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// One field of Globals under the name and in the format that dump prints, and edit takes.
-struct Field {
-    std::string name;
-    std::function<std::string(const Globals&)> print;
-    std::function<bool(Globals&, const std::string&)> parse; // nothing: not settable
-};
-
-Field ColorField(std::string name, std::function<const RGBColor&(const Globals&)> get,
-                 std::function<void(Globals&, RGBColor)> set) {
-    return {std::move(name),
-            [get](const Globals& g) { return ValueFormats::FormatColorTriple(get(g)); },
-            [set](Globals& g, const std::string& text) {
-                const auto c = ValueFormats::ParseColorTriple(text);
-                if (c) {
-                    set(g, *c);
-                }
-                return c.has_value();
-            }};
-}
-
-Field ColorField(std::string name, RGBColor Globals::*member) {
-    return ColorField(
-        std::move(name), [member](const Globals& g) -> const RGBColor& { return g.*member; },
-        [member](Globals& g, RGBColor c) { g.*member = c; });
-}
-
-Field IntField(std::string name, std::int32_t Globals::*member) {
-    return {std::move(name), [member](const Globals& g) { return std::to_string(g.*member); },
-            [member](Globals& g, const std::string& text) {
-                const auto v = ParseWhole<std::int32_t>(text);
-                if (v) {
-                    g.*member = *v;
-                }
-                return v.has_value();
-            }};
-}
-
-Field FlagField(std::string name, Flag Globals::*member) {
-    return {std::move(name), [member](const Globals& g) { return FlagText(g.*member); },
-            [member](Globals& g, const std::string& text) {
-                const auto v = ParseFlag(text);
-                if (v) {
-                    g.*member = *v;
-                }
-                return v.has_value();
-            }};
-}
-
-template <typename T> Field RealField(std::string name, T Globals::*member) {
-    return {std::move(name),
-            [member](const Globals& g) { return ValueFormats::DecimalText(g.*member); },
-            [member](Globals& g, const std::string& text) {
-                const auto v = ValueFormats::ParseDecimal(text);
-                if (v) {
-                    g.*member = T(*v);
-                }
-                return v.has_value();
-            }};
-}
-
-Field TextField(std::string name, std::string Globals::*member) {
-    return {std::move(name), [member](const Globals& g) { return g.*member; },
-            [member](Globals& g, const std::string& text) {
-                g.*member = text;
-                return true;
-            }};
-}
-
-// In dump's order.
-std::vector<Field> Fields() {
-    std::vector<Field> f;
-    for (std::size_t i = 0; i < std::size_t(kColorTableSize); ++i) {
-        f.push_back(ColorField(
-            "ColorTable[" + std::to_string(i) + "]",
-            [i](const Globals& g) -> const RGBColor& { return g.ColorTable[i]; },
-            [i](Globals& g, RGBColor c) { g.ColorTable[i] = c; }));
-    }
-    f.push_back(ColorField("FixedFaceColor", &Globals::FixedFaceColor));
-    f.push_back(ColorField("FixedShadowColor", &Globals::FixedShadowColor));
-    f.push_back(ColorField("BlackColor", &Globals::BlackColor));
-    f.push_back(ColorField("GrayColor", &Globals::GrayColor));
-    f.push_back(ColorField("SelectedPanelItemTextColor", &Globals::SelectedPanelItemTextColor));
-    f.push_back(RealField("BackgroundColorIndex", &Globals::BackgroundColorIndex));
-    f.push_back(RealField("ForegroundColorIndex", &Globals::ForegroundColorIndex));
-    for (std::size_t i = 0; i < std::size_t(kColorTableSize); ++i) {
-        f.push_back({"ColorTableIndex[" + std::to_string(i) + "]",
-                     [i](const Globals& g) { return std::to_string(int(g.ColorTableIndex[i])); },
-                     [i](Globals& g, const std::string& text) {
-                         const auto v = ParseWhole<std::uint8_t>(text);
-                         if (v) {
-                             g.ColorTableIndex[i] = *v;
-                         }
-                         return v.has_value();
-                     }});
-    }
-    f.push_back(IntField("MaxElements", &Globals::MaxElements));
-    f.push_back(IntField("MaxSteps", &Globals::MaxSteps));
-    f.push_back(IntField("SwapMouse", &Globals::SwapMouse));
-    f.push_back(IntField("TimeMemoryValue", &Globals::TimeMemoryValue));
-    f.push_back(IntField("MemoryLimitValue", &Globals::MemoryLimitValue));
-    f.push_back(FlagField("MenuOnRight", &Globals::MenuOnRight));
-    f.push_back(RealField("FontSizeValue", &Globals::FontSizeValue));
-    f.push_back(RealField("FontWeightValue", &Globals::FontWeightValue));
-    f.push_back(TextField("FontName", &Globals::FontName));
-    f.push_back(FlagField("FontSizeSet", &Globals::FontSizeSet));
-    f.push_back(FlagField("FontWeightSet", &Globals::FontWeightSet));
-    f.push_back(FlagField("FontNameSet", &Globals::FontNameSet));
-    // The state of the edit itself, not a setting: printed, never set.
-    f.push_back({"IsDirty", [](const Globals& g) { return FlagText(g.IsDirty); }, {}});
-    f.push_back(TextField("UserName", &Globals::UserName));
-    f.push_back(TextField("CompanyName", &Globals::CompanyName));
-    f.push_back({"IniPath", [](const Globals& g) { return g.IniPath; }, {}});
-    return f;
-}
-
 void Dump(const Globals& g) {
-    for (const Field& field : Fields()) {
-        std::cout << field.name << "=" << field.print(g) << "\n";
+    for (const SettingsField& field : SettingsField::All()) {
+        std::cout << field.place.name << "=" << field.print(g) << "\n";
     }
 }
 
@@ -240,10 +105,10 @@ int Edit(const std::vector<std::string>& args) {
         std::cout << "usage: korvix-ini edit PATH FIELD=VALUE... [--hold]\n";
         return 1;
     }
-    const std::vector<Field> fields = Fields();
+    const std::vector<SettingsField> fields = SettingsField::All();
     const auto fieldNamed = [&fields](const std::string& name) {
         return std::find_if(fields.begin(), fields.end(),
-                            [&name](const Field& f) { return f.name == name; });
+                            [&name](const SettingsField& f) { return f.place.name == name; });
     };
     for (const auto& [name, value] : assignments) {
         const auto field = fieldNamed(name);

@@ -16,8 +16,12 @@ namespace {
 
 using K = ControlKind;
 using S = ControlDecl::Setting;
+using W = ControlDecl::Swatch;
 using C = UiTab::Controls;
 using R = TabRows<C>;
+
+#define CTL(m) KORVIX_CTL(C, m)
+#define NAME(m) KORVIX_NAME(C, m)
 
 std::unique_ptr<TabView> MakeView(frmMain& window) {
     return std::make_unique<UiTab>(window);
@@ -44,84 +48,76 @@ TabRows<UiTab::Controls> UiTab::Rows(const std::string& page) {
     R d(page);
     d.Add(R::Ctl("frmFonts", K::Frame, page, 120, 240, 6975, 1335, "Korvix Font Selection",
                  "Use this group to configure your Korvix font and font size"));
-    d.Add(&C::lblMenu, R::Ctl("lblMenu", K::Label, "frmFonts", 120, 360, 6735, 375,
-                              "File  Edit  Create  View  Utility  WorkPlan   Process  Macro  Help",
-                              "Simulation of Korvix main menu, to see effect of Font changes")
-                           .With(S::SingleBorder | S::WindowColors));
-    d.Add(&C::btnFonts, R::Ctl("btnFonts", K::CommandButton, "frmFonts", 120, 840, 1695, 375,
-                               "F&onts...", "Use to select a new text font and font size"));
+    d.Add(CTL(lblMenu), K::Label, "frmFonts", 120, 360, 6735, 375,
+          "File  Edit  Create  View  Utility  WorkPlan   Process  Macro  Help",
+          "Simulation of Korvix main menu, to see effect of Font changes")
+        .With(S::SingleBorder | S::WindowColors);
+    d.Add(CTL(btnFonts), K::CommandButton, "frmFonts", 120, 840, 1695, 375, "F&onts...",
+          "Use to select a new text font and font size");
     d.Add(R::Ctl("frmMenuSide", K::Frame, page, 120, 1680, 2895, 615, "&Select Menu Side",
                  "Use this group to select which side to place the Toolbox and Work bench"));
-    d.Add(&C::rdLeft, R::Ctl("rdLeft", K::OptionButton, "frmMenuSide", 120, 240, 1455, 255,
-                             "&Left side", "Put Toolbox and Workbench on left side of window")
-                          .With(S::Selected));
-    d.Add(&C::rdRight, R::Ctl("rdRight", K::OptionButton, "frmMenuSide", 1680, 240, 1095, 255,
-                              "&Right side", "Put Toolbox and Workbench on right side of window"));
+    d.Add(CTL(rdLeft), K::OptionButton, "frmMenuSide", 120, 240, 1455, 255, "&Left side",
+          "Put Toolbox and Workbench on left side of window")
+        .With(S::Selected);
+    d.Add(CTL(rdRight), K::OptionButton, "frmMenuSide", 1680, 240, 1095, 255, "&Right side",
+          "Put Toolbox and Workbench on right side of window");
     d.Add(R::Ctl("frmUIClr", K::Frame, page, 120, 2400, 2895, 3495, "&UI Colors",
                  "Use this group to configure your Korvix User Interface colors"));
     struct ColorRow {
-        const char* label;
-        QLabel* C::*labelMember;
+        Bound<C, QLabel*> label; // a null member: a label that no code binds
         const char* caption;
         int left, top, width;
         const char* labelTip;
-        const char* box;
-        PictureBox* C::*boxMember;
+        Bound<C, PictureBox*> box;
         int boxTop;
         const char* boxTip;
         unsigned boxSettings;
+        ControlDecl::Swatch swatch;
     };
+    const auto Unbound = [](const char* label) { return Bound<C, QLabel*>{nullptr, label}; };
     const char* dropTip = "Drag and drop Color Table color to change this color";
     const char* pickTip = "Click on color box to display Color Picker";
     const ColorRow rows[] = {
-        {"lblGrView", nullptr, "&Graphics View / List View:", 120, 300, 2055,
-         "Set color for Graphics and List views", "picGRView", &C::picGRView, 240, dropTip,
-         S::DropTarget},
-        {"lblCoordLines", nullptr, "&Coordinate Lines:", 480, 720, 1695,
-         "Set color for Coordinate lines and pointer", "picCoord", &C::picCoord, 660, dropTip,
-         S::DropTarget},
-        {"lblFixedFace", &C::lblFixedFace, "Fi&xed Face:", 600, 1260, 1575,
+        {Unbound("lblGrView"), "&Graphics View / List View:", 120, 300, 2055,
+         "Set color for Graphics and List views", CTL(picGRView), 240, dropTip, S::DropTarget,
+         W::GraphicsView},
+        {Unbound("lblCoordLines"), "&Coordinate Lines:", 480, 720, 1695,
+         "Set color for Coordinate lines and pointer", CTL(picCoord), 660, dropTip, S::DropTarget,
+         W::CoordinateLines},
+        {CTL(lblFixedFace), "Fi&xed Face:", 600, 1260, 1575,
          "Set main color for dialog boxes, tool bars, Workbench, etc. Will use current Windows "
          "Theme color if not set. Not used in version v15.0 and above.",
-         "picFixedFace", &C::picFixedFace, 1200, pickTip, 0},
-        {"lblFixedShadow", &C::lblFixedShadow, "Fixed S&hadow:", 480, 1680, 1695,
+         CTL(picFixedFace), 1200, pickTip, 0, W::FixedFace},
+        {CTL(lblFixedShadow), "Fixed S&hadow:", 480, 1680, 1695,
          "Set shadow color for dialog boxes, tool bars, Workbench, etc. Not used in V15.x and "
          "above.",
-         "picFixedShadow", &C::picFixedShadow, 1620, pickTip, 0},
-        {"lblBlack", nullptr, "&Black:", 480, 2160, 1695,
-         "Set color for button, scrollbar, icon borders", "picBlack", &C::picBlack, 2100, pickTip,
-         0},
-        {"lblGray", nullptr, "&Gray:", 480, 2580, 1695, "Set color for scrollbar thumbwheel",
-         "picGray", &C::picGray, 2520, pickTip, 0},
-        {"lblSelectedPanelItemText", nullptr, "&Selected Panel Item Text:", 120, 3060, 2055,
-         "Set color for scrollbar thumbwheel", "picSelectedPanelItemText",
-         &C::picSelectedPanelItemText, 3000, pickTip, 0},
+         CTL(picFixedShadow), 1620, pickTip, 0, W::FixedShadow},
+        {Unbound("lblBlack"), "&Black:", 480, 2160, 1695,
+         "Set color for button, scrollbar, icon borders", CTL(picBlack), 2100, pickTip, 0,
+         W::Black},
+        {Unbound("lblGray"), "&Gray:", 480, 2580, 1695, "Set color for scrollbar thumbwheel",
+         CTL(picGray), 2520, pickTip, 0, W::Gray},
+        {Unbound("lblSelectedPanelItemText"), "&Selected Panel Item Text:", 120, 3060, 2055,
+         "Set color for scrollbar thumbwheel", CTL(picSelectedPanelItemText), 3000, pickTip, 0,
+         W::SelectedPanelItemText},
     };
     for (const ColorRow& r : rows) {
-        ControlDecl label = R::Ctl(r.label, K::Label, "frmUIClr", r.left, r.top, r.width, 255,
-                                   r.caption, r.labelTip)
-                                .With(S::RightAligned)
-                                .Buddy(r.box);
-        if (r.labelMember != nullptr) {
-            d.Add(r.labelMember, std::move(label));
-        } else {
-            d.Add(std::move(label));
-        }
-        d.Add(r.boxMember,
-              R::Ctl(r.box, K::PictureBox, "frmUIClr", 2280, r.boxTop, 495, 375, "", r.boxTip)
-                  .With(r.boxSettings));
+        d.Add(r.label, K::Label, "frmUIClr", r.left, r.top, r.width, 255, r.caption, r.labelTip)
+            .With(S::RightAligned)
+            .Buddy(r.box.name);
+        d.Add(r.box, K::PictureBox, "frmUIClr", 2280, r.boxTop, 495, 375, "", r.boxTip)
+            .With(r.boxSettings)
+            .As(r.swatch);
     }
-    d.Add(&C::frmKorvixWindow,
-          R::Ctl("frmKorvixWindow", K::Frame, page, 3120, 1680, 3975, 2775, "Korvix Main Window",
-                 "Simulation of Korvix application window, to see effects of changes"));
-    d.Add(&C::picKorvixWindow,
-          R::Ctl("picKorvixWindow", K::PictureBox, "frmKorvixWindow", 120, 240, 3735, 2415));
+    d.Add(CTL(frmKorvixWindow), K::Frame, page, 3120, 1680, 3975, 2775, "Korvix Main Window",
+          "Simulation of Korvix application window, to see effects of changes");
+    d.Add(CTL(picKorvixWindow), K::PictureBox, "frmKorvixWindow", 120, 240, 3735, 2415);
     d.Add(R::Ctl("frmClrTable", K::Frame, page, 3120, 4560, 3975, 1335,
                  "Color Table - Drag and Drop on GView or Coords",
                  "Color Table Index list, drag and drop colors from here to set User "
                  "Interface colors"));
-    d.AddGrid(&C::picCTbl, "picCTbl", "frmClrTable", 480, 480, 375, 375, nullptr,
-              S::WindowColors | S::Flat | S::AutoDrag);
+    d.AddGrid(CTL(picCTbl), "frmClrTable", 480, 480, 375, 375, nullptr,
+              S::WindowColors | S::Flat | S::AutoDrag, W::ColorTableCopy);
     return d;
 }
 
@@ -200,3 +196,6 @@ void UiTab::ShowEntryColor(int entry, std::uint32_t color) {
 }
 
 } // namespace korvix
+
+#undef CTL
+#undef NAME
