@@ -9,7 +9,6 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QToolButton>
 
 namespace korvix {
@@ -53,12 +52,24 @@ void SetName(QWidget& w, const QString& name, const QString& description) {
 
 // "picArray(3)" gives ("picArray", 3); a box of its own gives (name, -1).
 std::pair<QString, int> ArrayMember(const QString& name) {
-    static const QRegularExpression member(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
-    const QRegularExpressionMatch m = member.match(name);
-    if (!m.hasMatch()) {
+    // By hand: a regular expression here cost more than the rest of naming a swatch.
+    const qsizetype open = name.indexOf(QLatin1Char('('));
+    if (open <= 0 || !name.endsWith(QLatin1Char(')')) || open + 2 >= name.size()) {
         return {name, -1};
     }
-    return {m.captured(1), m.captured(2).toInt()};
+    for (qsizetype i = 0; i < open; ++i) {
+        if (!name[i].isLetterOrNumber() && name[i] != QLatin1Char('_')) {
+            return {name, -1};
+        }
+    }
+    int index = 0;
+    for (qsizetype i = open + 1; i + 1 < name.size(); ++i) {
+        if (name[i] < QLatin1Char('0') || name[i] > QLatin1Char('9')) {
+            return {name, -1};
+        }
+        index = index * 10 + (name[i].unicode() - '0');
+    }
+    return {name.left(open), index};
 }
 
 } // namespace
