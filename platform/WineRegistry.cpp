@@ -181,24 +181,6 @@ std::optional<std::string> FoldedHeader(std::string_view line) {
     return std::nullopt;
 }
 
-// FNV-1a over the bytes of a folded name.
-constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
-
-std::uint64_t HashStep(std::uint64_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-}
-
-std::uint64_t HashOf(std::string_view folded) {
-    std::uint64_t hash = kHashSeed;
-    for (const char c : folded) {
-        hash = HashStep(hash, c);
-    }
-    return hash;
-}
-
-// Orders the index's (hash, offset) entries by hash alone.
-constexpr auto ByHash = [](const auto& a, const auto& b) { return a.first < b.first; };
-
 // For each byte of a plain name (ASCII whose only escape is the doubled backslash, as nearly
 // every key name is): itself folded, or 0 for a byte that needs a closer look (the closing
 // bracket, a backslash) or that no plain name holds.
@@ -231,24 +213,6 @@ template <class Take> std::optional<bool> WalkPlainHeader(std::string_view text,
         if (!take(folded)) {
             return false;
         }
-    }
-    return std::nullopt;
-}
-
-// HashOf the folded name of the header "[name]" that starts the text; nothing when it is
-// malformed. Run over every key of the file, so a plain name is hashed as it is walked.
-std::optional<std::uint64_t> HashOfHeader(std::string_view text) {
-    std::uint64_t hash = kHashSeed;
-    if (WalkPlainHeader(text, [&hash](char c) {
-            hash = HashStep(hash, c);
-            return true;
-        })) {
-        return hash;
-    }
-    std::string_view line;
-    Lines(text).Next(line);
-    if (const auto folded = FoldedHeader(line)) {
-        return HashOf(*folded);
     }
     return std::nullopt;
 }
@@ -460,9 +424,7 @@ WineRegistry::KeyIndex WineRegistry::IndexOf(std::string_view text) {
     while (lines.NextContent(line, at)) {
         if (line[0] == '[') {
             anyHeader = true;
-            if (const auto hash = HashOfHeader(text.substr(at))) {
-                index.headers.emplace_back(*hash, at);
-            }
+            index.headers.push_back(at);
         } else if (!anyHeader && line == "#arch=win64") {
             // Options of a key (#time, #class, #link) do not concern us; the prefix's own do.
             declared64Bit = true;
@@ -470,16 +432,14 @@ WineRegistry::KeyIndex WineRegistry::IndexOf(std::string_view text) {
             declared64Bit = false;
         }
     }
-    // By name; a key written twice keeps its headers in file order, so that the later wins.
-    std::stable_sort(index.headers.begin(), index.headers.end(), ByHash);
 
     // Files of older Wine versions do not declare the architecture.
     if (declared64Bit) {
         index.is64Bit = *declared64Bit;
         return index;
     }
-    for (const auto& header : index.headers) {
-        Lines(text.substr(header.second)).Next(line);
+    for (const std::size_t header : index.headers) {
+        Lines(text.substr(header)).Next(line);
         if (const auto path = FoldedHeader(line); path && IsWow64Path(*path)) {
             index.is64Bit = true;
             break;
@@ -496,13 +456,14 @@ const WineRegistry::Values& WineRegistry::ValuesOf(std::string_view text,
     }
     Values& values = m_read[folded];
     std::string_view line;
-    const auto named = std::equal_range(m_index.headers.begin(), m_index.headers.end(),
-                                        std::pair{HashOf(folded), std::size_t{0}}, ByHash);
-    for (auto header = named.first; header != named.second; ++header) {
-        if (!HeaderNames(text.substr(header->second), folded)) {
-            continue; // another name with the same hash
+    // Every header is compared, in file order so that a key written twice has its later values
+    // win. A plain name is left at its first difference, a few bytes in, which costs less than
+    // hashing every name of the file when a handful are asked for.
+    for (const std::size_t header : m_index.headers) {
+        if (!HeaderNames(text.substr(header), folded)) {
+            continue;
         }
-        Lines lines(text, header->second);
+        Lines lines(text, header);
         lines.Next(line);
         std::size_t at = 0;
         while (lines.NextContent(line, at)) {

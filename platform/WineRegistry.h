@@ -35,7 +35,7 @@ private:
     using Values = std::unordered_map<std::string, RegistryValue>;
     // Where each key's header line starts, by a hash of its folded name.
     struct KeyIndex {
-        std::vector<std::pair<std::uint64_t, std::size_t>> headers; // sorted by hash
+        std::vector<std::size_t> headers; // where each key's header starts, in file order
         bool is64Bit = false;
         FileStamp stamp; // of the file indexed
     };
