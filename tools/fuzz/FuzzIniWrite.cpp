@@ -16,14 +16,39 @@ using namespace korvix;
 
 namespace {
 
+// How the file's text is stored: bytes, or UTF-16 code units in one byte order (an even number
+// of bytes after a UTF-16 mark, as the document reads it).
+struct Units {
+    std::size_t width = 1;
+    bool littleEndian = true;
+
+    static Units Of(std::string_view file) {
+        if (file.size() % 2 == 0 &&
+            (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"))) {
+            return Units{2, file[0] == '\xFF'};
+        }
+        return Units{};
+    }
+    char32_t At(std::string_view s, std::size_t i) const {
+        const auto lo = static_cast<unsigned char>(s[i]);
+        if (width == 1) {
+            return lo;
+        }
+        const auto hi = static_cast<unsigned char>(s[i + 1]);
+        return littleEndian ? char32_t(lo | hi << 8) : char32_t(hi | lo << 8);
+    }
+};
+
 // Lines with their line ends, as the file holds them.
-std::vector<std::string_view> Lines(std::string_view s) {
+std::vector<std::string_view> Lines(std::string_view s, Units u) {
     std::vector<std::string_view> out;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) {
-            out.push_back(s.substr(start, i + 1 - start));
-            start = i + 1;
+    for (std::size_t i = 0; i + u.width <= s.size(); i += u.width) {
+        const char32_t c = u.At(s, i);
+        const bool last = i + 2 * u.width > s.size();
+        if (c == '\n' || (c == '\r' && (last || u.At(s, i + u.width) != '\n'))) {
+            out.push_back(s.substr(start, i + u.width - start));
+            start = i + u.width;
         }
     }
     if (start < s.size()) {
@@ -32,11 +57,24 @@ std::vector<std::string_view> Lines(std::string_view s) {
     return out;
 }
 
-std::string_view WithoutLineEnd(std::string_view line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
+std::string_view WithoutLineEnd(std::string_view line, Units u) {
+    while (line.size() >= u.width) {
+        const char32_t c = u.At(line, line.size() - u.width);
+        if (c != '\n' && c != '\r') {
+            break;
+        }
+        line.remove_suffix(u.width);
     }
     return line;
+}
+
+bool HasEquals(std::string_view line, Units u) {
+    for (std::size_t i = 0; i + u.width <= line.size(); i += u.width) {
+        if (u.At(line, i) == '=') {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The profile functions trim white space and the old end-of-file mark (Ctrl-Z).
@@ -109,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every other line keeps its bytes: the lines differ in one place only, where one line was
     // replaced or new lines were added (a last line without a line end may gain one).
-    const auto a = Lines(file), b = Lines(after);
+    const Units units = Units::Of(file);
+    const auto a = Lines(file, units), b = Lines(after, units);
     std::size_t prefix = 0;
     while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) {
         ++prefix;
@@ -125,10 +164,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(changedNew <= 3, "more than three lines written");
     if (changedOld == 1 && changedNew >= 1) {
         const std::string_view old = a[prefix];
-        const bool gainedLineEnd = prefix + 1 == a.size() && WithoutLineEnd(old) == old &&
-                                   WithoutLineEnd(b[prefix]) == old;
-        const bool replacedKey = old.find('=') != std::string_view::npos;
-        Check(gainedLineEnd || replacedKey, "a line that is no key line changed");
+        const bool gainedLineEnd = prefix + 1 == a.size() && WithoutLineEnd(old, units) == old &&
+                                   WithoutLineEnd(b[prefix], units) == old;
+        const bool replacedKey = HasEquals(old, units);
+        // A file that is only its byte-order mark holds no line yet: the text follows the mark.
+        const bool afterMarkOnly =
+            prefix == 0 && a.size() == 1 &&
+            (old == "\xFF\xFE" || old == "\xFE\xFF" || old == "\xEF\xBB\xBF") &&
+            b[0].starts_with(old);
+        Check(gainedLineEnd || replacedKey || afterMarkOnly, "a line that is no key line changed");
     }
 
     // A second identical write changes nothing.
