@@ -101,7 +101,7 @@ int RunKorvixApplication(int argc, char** argv, StartupMode mode, const WhenShow
 
     frmMain w(g, services, WindowTabs());
     // The editors attach to the window's controls before the load step shows the first values.
-    for (const TabSpec& tab : WindowTabs()) {
+    for (const TabDefinition& tab : WindowTabs()) {
         tab.attachEditor(w);
     }
     const ProgramLauncher launcher;

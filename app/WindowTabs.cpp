@@ -8,11 +8,11 @@
 
 namespace korvix {
 
-std::span<const TabSpec> WindowTabs() {
+std::span<const TabDefinition> WindowTabs() {
     static const std::array tabs{
-        UiTab::Spec(),
-        ColorTab::Spec(),
-        StartupTab::Spec(),
+        UiTab::Definition(),
+        ColorTab::Definition(),
+        StartupTab::Definition(),
     };
     return tabs;
 }

@@ -22,24 +22,12 @@ using R = TabRows<C>;
 #define CTL(m) KORVIX_CTL(C, m)
 #define NAME(m) KORVIX_NAME(C, m)
 
-std::unique_ptr<TabView> MakeView(frmMain& window) {
-    return std::make_unique<ColorTab>(window);
-}
-
-void AttachEditor(frmMain& window) {
-    new ColorTableEditor(&window);
-}
-
-std::vector<ControlDecl> Declarations(const std::string& page) {
-    return ColorTab::Rows(page).Declarations();
-}
-
 } // namespace
 
-const TabSpec& ColorTab::Spec() {
-    static const TabSpec spec{
-        "Color Table", "Configuration Color Table", 5895, &Declarations, &MakeView, &AttachEditor};
-    return spec;
+const TabDefinition& ColorTab::Definition() {
+    static const TabDefinition definition = TabDefinitionOf<ColorTab, ColorTableEditor>(
+        "Color Table", "Configuration Color Table", 5895);
+    return definition;
 }
 
 TabRows<ColorTab::Controls> ColorTab::Rows(const std::string& page) {

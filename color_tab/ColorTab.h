@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Globals.h"
+#include "TabDefinition.h"
 #include "TabRows.h"
-#include "TabSpec.h"
 #include "TabView.h"
 
 #include <array>
@@ -36,7 +36,7 @@ public:
         std::array<PictureBox*, kColorTableSize> picClrIndex;
     };
 
-    static const TabSpec& Spec();
+    static const TabDefinition& Definition();
     static TabRows<Controls> Rows(const std::string& page);
     static Controls ControlsOf(const ControlTree& tree) { return Rows({}).Bind(tree); }
 

@@ -26,7 +26,7 @@ using S = ControlDecl::Setting;
 
 } // namespace
 
-std::vector<ControlDecl> ControlTree::WindowDeclarations(std::span<const TabSpec> tabs) {
+std::vector<ControlDecl> ControlTree::WindowDeclarations(std::span<const TabDefinition> tabs) {
     std::vector<ControlDecl> d;
     d.push_back({.name = "TabStrip1",
                  .kind = K::TabStrip,
@@ -54,7 +54,7 @@ std::string ControlTree::PageName(int index) {
     return "frmTabStrip(" + std::to_string(index) + ")";
 }
 
-ControlTree::ControlTree(QWidget& root, std::span<const TabSpec> tabs)
+ControlTree::ControlTree(QWidget& root, std::span<const TabDefinition> tabs)
     : m_tabs(tabs), m_declarations(WindowDeclarations(tabs)) {
     const std::vector<ControlDecl>& declarations = m_declarations;
     for (const ControlDecl& decl : declarations) {
@@ -105,7 +105,7 @@ QWidget* ControlTree::Create(const ControlDecl& decl, QWidget& container) {
     switch (decl.kind) {
     case K::TabStrip: {
         auto* tabs = new QTabWidget(&container);
-        for (const TabSpec& tab : m_tabs) {
+        for (const TabDefinition& tab : m_tabs) {
             // The pages are frmTabStrip(n), which lie over the strip; its own are empty.
             const int i = tabs->addTab(new QWidget(tabs), QString::fromUtf8(tab.caption));
             tabs->setTabToolTip(i, QString::fromUtf8(tab.toolTip));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ControlDecl.h"
-#include "TabSpec.h"
+#include "TabDefinition.h"
 
 #include <QHash>
 #include <QString>
@@ -21,16 +21,16 @@ namespace korvix {
 class ControlTree {
 public:
     // The strip, one page for each tab, then each tab's rows.
-    static std::vector<ControlDecl> WindowDeclarations(std::span<const TabSpec> tabs);
+    static std::vector<ControlDecl> WindowDeclarations(std::span<const TabDefinition> tabs);
     // "frmTabStrip(1)"
     static std::string PageName(int index);
 
     // Builds every declared control, in order, under root (the window's client area). Containers
     // come before what they hold.
-    ControlTree(QWidget& root, std::span<const TabSpec> tabs);
+    ControlTree(QWidget& root, std::span<const TabDefinition> tabs);
 
     const std::vector<ControlDecl>& Declarations() const { return m_declarations; }
-    std::span<const TabSpec> Tabs() const { return m_tabs; }
+    std::span<const TabDefinition> Tabs() const { return m_tabs; }
 
     QWidget* Find(const QString& name) const { return m_byName.value(name, nullptr); }
     QTabWidget* TabStrip() const { return m_tabStrip; }
@@ -44,7 +44,7 @@ public:
 private:
     QWidget* Create(const ControlDecl& decl, QWidget& container);
 
-    std::span<const TabSpec> m_tabs;
+    std::span<const TabDefinition> m_tabs;
     std::vector<ControlDecl> m_declarations;
     QHash<QString, QWidget*> m_byName;
     QHash<const QWidget*, std::size_t> m_rowOf;

@@ -52,7 +52,8 @@ struct MenuItem {
 
 } // namespace
 
-frmMain::frmMain(Globals& g, AppServices& services, std::span<const TabSpec> tabs, QWidget* parent)
+frmMain::frmMain(Globals& g, AppServices& services, std::span<const TabDefinition> tabs,
+                 QWidget* parent)
     : QMainWindow(parent), m_g(g), m_services(services), m_dialog(services.dialogs, this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -71,7 +72,7 @@ frmMain::frmMain(Globals& g, AppServices& services, std::span<const TabSpec> tab
     setStatusBar(m_status);
 
     m_tree = std::make_unique<ControlTree>(*client, tabs);
-    for (const TabSpec& tab : tabs) {
+    for (const TabDefinition& tab : tabs) {
         m_views.push_back(tab.view(*this));
     }
     connect(TabStrip1(), &QTabWidget::currentChanged, this, &frmMain::TabStripClick);

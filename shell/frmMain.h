@@ -3,7 +3,7 @@
 #include "CommonDialog.h"
 #include "ControlTree.h"
 #include "SettingsDisplay.h"
-#include "TabSpec.h"
+#include "TabDefinition.h"
 #include "TabView.h"
 
 #include <QMainWindow>
@@ -39,7 +39,7 @@ public:
     static constexpr int kClientWidthTwips = 7470;
     static constexpr int kClientHeightTwips = 7155;
 
-    frmMain(Globals& g, AppServices& services, std::span<const TabSpec> tabs,
+    frmMain(Globals& g, AppServices& services, std::span<const TabDefinition> tabs,
             QWidget* parent = nullptr);
     ~frmMain() override;
 

@@ -20,28 +20,12 @@ using R = TabRows<C>;
 #define CTL(m) KORVIX_CTL(C, m)
 #define NAME(m) KORVIX_NAME(C, m)
 
-std::unique_ptr<TabView> MakeView(frmMain& window) {
-    return std::make_unique<StartupTab>(window);
-}
-
-void AttachEditor(frmMain& window) {
-    new StartupOptionsEditor(&window);
-}
-
-std::vector<ControlDecl> Declarations(const std::string& page) {
-    return StartupTab::Rows(page).Declarations();
-}
-
 } // namespace
 
-const TabSpec& StartupTab::Spec() {
-    static const TabSpec spec{"Start Up Options",
-                              "Configure settings for application start up",
-                              5895,
-                              &Declarations,
-                              &MakeView,
-                              &AttachEditor};
-    return spec;
+const TabDefinition& StartupTab::Definition() {
+    static const TabDefinition definition = TabDefinitionOf<StartupTab, StartupOptionsEditor>(
+        "Start Up Options", "Configure settings for application start up", 5895);
+    return definition;
 }
 
 TabRows<StartupTab::Controls> StartupTab::Rows(const std::string& page) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "TabDefinition.h"
 #include "TabRows.h"
-#include "TabSpec.h"
 #include "TabView.h"
 
 class QLineEdit;
@@ -28,7 +28,7 @@ public:
         QLineEdit* txtArtificialMemoryLimit;
     };
 
-    static const TabSpec& Spec();
+    static const TabDefinition& Definition();
     static TabRows<Controls> Rows(const std::string& page);
     static Controls ControlsOf(const ControlTree& tree) { return Rows({}).Bind(tree); }
 

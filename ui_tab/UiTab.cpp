@@ -23,25 +23,12 @@ using R = TabRows<C>;
 #define CTL(m) KORVIX_CTL(C, m)
 #define NAME(m) KORVIX_NAME(C, m)
 
-std::unique_ptr<TabView> MakeView(frmMain& window) {
-    return std::make_unique<UiTab>(window);
-}
-
-void AttachEditor(frmMain& window) {
-    new UiTabEditor(&window);
-}
-
-std::vector<ControlDecl> Declarations(const std::string& page) {
-    return UiTab::Rows(page).Declarations();
-}
-
 } // namespace
 
-const TabSpec& UiTab::Spec() {
-    static const TabSpec spec{
-        "User Interface", "Configure User Interface options", 6015, &Declarations, &MakeView,
-        &AttachEditor};
-    return spec;
+const TabDefinition& UiTab::Definition() {
+    static const TabDefinition definition = TabDefinitionOf<UiTab, UiTabEditor>(
+        "User Interface", "Configure User Interface options", 6015);
+    return definition;
 }
 
 TabRows<UiTab::Controls> UiTab::Rows(const std::string& page) {

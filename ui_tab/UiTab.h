@@ -2,8 +2,8 @@
 
 #include "ColorEntryTwins.h"
 #include "Globals.h"
+#include "TabDefinition.h"
 #include "TabRows.h"
-#include "TabSpec.h"
 #include "TabView.h"
 
 #include <array>
@@ -40,7 +40,7 @@ public:
         std::array<PictureBox*, kColorTableSize> picCTbl;
     };
 
-    static const TabSpec& Spec();
+    static const TabDefinition& Definition();
     static TabRows<Controls> Rows(const std::string& page);
     static Controls ControlsOf(const ControlTree& tree) { return Rows({}).Bind(tree); }
 

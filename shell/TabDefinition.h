@@ -13,7 +13,7 @@ class frmMain;
 
 // One tab of the window, as its folder gives it. The window lists its tabs; a tab is its caption,
 // its rows of the control table and the view that shows its part of a load.
-struct TabSpec {
+struct TabDefinition {
     const char* caption;
     const char* toolTip;
     int pageHeight; // twips; every page lies at (120, 360) and is 7215 wide
@@ -24,5 +24,18 @@ struct TabSpec {
     // Makes the tab editable: its editor connects its handlers (the window owns it).
     void (*attachEditor)(frmMain& window);
 };
+
+// The definition of a tab whose class gives its rows (Tab::Rows) and shows its fields, edited by
+// Editor.
+template <class Tab, class Editor>
+TabDefinition TabDefinitionOf(const char* caption, const char* toolTip, int pageHeight) {
+    return TabDefinition{
+        caption,
+        toolTip,
+        pageHeight,
+        [](const std::string& page) { return Tab::Rows(page).Declarations(); },
+        [](frmMain& window) -> std::unique_ptr<TabView> { return std::make_unique<Tab>(window); },
+        [](frmMain& window) { new Editor(&window); }};
+}
 
 } // namespace korvix
