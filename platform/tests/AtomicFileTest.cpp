@@ -31,14 +31,6 @@ class AtomicFileTest : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
 
-    std::set<std::string> Listing(const fs::path& dir) const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     testsupport::ScratchDir m_scratch{"atomicfile"};
     const fs::path& m_dir = m_scratch.Path();
 };
@@ -117,7 +109,7 @@ TEST_F(AtomicFileTest, WritesThroughAChainOfRelativeLinks) {
     EXPECT_TRUE(fs::is_symlink(m_dir / "links/outer.ini"));
     EXPECT_TRUE(fs::is_symlink(m_dir / "inner.ini"));
     EXPECT_EQ(ReadAll(PathOf("real/host.ini")), "new");
-    EXPECT_EQ(Listing(m_dir / "real"), std::set<std::string>{"host.ini"});
+    EXPECT_EQ(testsupport::NamesIn(m_dir / "real"), std::set<std::string>{"host.ini"});
 }
 
 TEST_F(AtomicFileTest, DanglingLinkGetsItsTargetCreated) {
@@ -149,7 +141,7 @@ TEST_F(AtomicFileTest, SaveRemovesWhatKilledSavesLeftAndNothingElse) {
 #endif
 
     ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
-    EXPECT_EQ(Listing(m_dir), kept);
+    EXPECT_EQ(testsupport::NamesIn(m_dir), kept);
     EXPECT_EQ(ReadAll(path), "new");
 
     // Another save tidying up while this one writes must leave this one's file alone.
@@ -189,7 +181,7 @@ TEST_F(AtomicFileTest, FailureNamesTheStepAndTheReason) {
         EXPECT_NE(result.error.find(std::generic_category().message(EIO)), std::string::npos)
             << result.error;
         EXPECT_EQ(ReadAll(path), "old");
-        EXPECT_EQ(Listing(m_dir), std::set<std::string>{"host.ini"});
+        EXPECT_EQ(testsupport::NamesIn(m_dir), std::set<std::string>{"host.ini"});
     }
 }
 
@@ -209,7 +201,7 @@ TEST_F(AtomicFileTest, CommitGuardCanStopTheReplace) {
         EXPECT_EQ(result.ok, allow) << result.error;
         EXPECT_EQ(result.stale, !allow);
         EXPECT_EQ(ReadAll(path), allow ? "new" : "old");
-        EXPECT_EQ(Listing(m_dir), std::set<std::string>{"host.ini"});
+        EXPECT_EQ(testsupport::NamesIn(m_dir), std::set<std::string>{"host.ini"});
     }
 }
 

@@ -43,14 +43,6 @@ class FileSafetyTest : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
 
-    std::set<std::string> Listing() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     testsupport::ScratchDir m_scratch{"filesafety"};
     const fs::path& m_dir = m_scratch.Path();
 };
@@ -121,7 +113,7 @@ TEST_F(FileSafetyTest, InPlaceFailureLeavesTheFileAsItWas) {
         EXPECT_TRUE(Contains(result.error, std::generic_category().message(EIO))) << result.error;
         EXPECT_EQ(ReadAll(path), "old contents");
         EXPECT_EQ(FindLeftoverBackup(path), std::nullopt);
-        EXPECT_EQ(Listing(), (std::set<std::string>{"host.ini", "second.ini"}));
+        EXPECT_EQ(testsupport::NamesIn(m_dir), (std::set<std::string>{"host.ini", "second.ini"}));
     }
 }
 
@@ -233,11 +225,7 @@ TEST_P(FileSafetyRefusal, IsRefusedAndLeftAlone) {
         EXPECT_EQ(ReadAll(path), bytes);
     }
     EXPECT_TRUE(S_ISCHR(StatOf("/dev/null").st_mode));
-    std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(m_dir)) {
-        left.insert(entry.path().filename().string());
-    }
-    EXPECT_EQ(left, std::set<std::string>{"host.ini"});
+    EXPECT_EQ(testsupport::NamesIn(m_dir), std::set<std::string>{"host.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -416,7 +404,7 @@ TEST_F(FileSafetyTest, HardLinkStaysOneFile) {
     EXPECT_EQ(ReadAll(PathOf("second.ini")), "new");
     EXPECT_EQ(StatOf(path).st_ino, StatOf(PathOf("second.ini")).st_ino);
     EXPECT_EQ(StatOf(path).st_nlink, nlink_t(2));
-    EXPECT_EQ(Listing(), (std::set<std::string>{"host.ini", "second.ini"}));
+    EXPECT_EQ(testsupport::NamesIn(m_dir), (std::set<std::string>{"host.ini", "second.ini"}));
 }
 
 #ifdef __linux__
@@ -469,7 +457,7 @@ TEST_F(FileSafetyTest, FailedFlushIsAFailedSave) {
         // Before the rename nothing has changed; after it the new contents are in place, but
         // perhaps not on disk.
         EXPECT_EQ(ReadAll(path), failing == AtomicStep::Flush ? "old" : "new");
-        EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
+        EXPECT_EQ(testsupport::NamesIn(m_dir), std::set<std::string>{"host.ini"});
     }
 }
 

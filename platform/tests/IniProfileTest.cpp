@@ -32,14 +32,6 @@ class IniProfileTest : public ::testing::Test {
 protected:
     std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
 
-    std::set<std::string> Listing() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     testsupport::ScratchDir m_scratch{"iniprofile"};
     const fs::path& m_dir = m_scratch.Path();
     IniProfile m_profile{PathMapper()};
@@ -262,7 +254,7 @@ TEST_F(IniProfileTest, FailsWithoutTouchingAnythingWhenTheFolderIsMissing) {
         }();
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.error.empty());
-        EXPECT_EQ(Listing(), std::set<std::string>{"file.ini"});
+        EXPECT_EQ(testsupport::NamesIn(m_dir), std::set<std::string>{"file.ini"});
         EXPECT_FALSE(m_profile.WriteString("S", "k", "v", path));
     }
 }
@@ -449,7 +441,7 @@ TEST_P(IniProfileLock, SaveWaitsForTheLockAndNamesTheFile) {
         EXPECT_TRUE(result.ok) << result.error;
     }
     EXPECT_EQ(ReadAll(path), "[S]\r\nk=2\r\n");
-    EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
+    EXPECT_EQ(testsupport::NamesIn(m_dir), std::set<std::string>{"host.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniProfileLock,
@@ -482,7 +474,7 @@ TEST_P(IniProfileFault, EitherEveryKeyLandsOrTheFileStaysAsItWas) {
     EXPECT_NE(failed.error.find(std::generic_category().message(ENOSPC)), std::string::npos)
         << failed.error;
     EXPECT_EQ(ReadAll(path), before);
-    EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
+    EXPECT_EQ(testsupport::NamesIn(m_dir), std::set<std::string>{"host.ini"});
     EXPECT_EQ(m_profile.GetValue("S", "k", path), "1");
     EXPECT_EQ(m_profile.GetValue("T", "t", path), std::nullopt);
 
@@ -490,7 +482,7 @@ TEST_P(IniProfileFault, EitherEveryKeyLandsOrTheFileStaysAsItWas) {
     ASSERT_TRUE(save().ok);
     EXPECT_EQ(ReadAll(path),
               "; host\r\n[S]\r\nk=2\r\nnew=3\r\n\r\n[Host]\r\nh=x\r\n[T]\r\nt=4\r\n");
-    EXPECT_EQ(Listing(), std::set<std::string>{"host.ini"});
+    EXPECT_EQ(testsupport::NamesIn(m_dir), std::set<std::string>{"host.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, IniProfileFault,

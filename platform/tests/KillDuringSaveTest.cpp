@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,15 +30,6 @@ std::string Content(const std::string& value) {
         s += "HostKey" + std::to_string(i) + "=some host value " + std::to_string(i) + "\r\n";
     }
     return s + "[Defaults]\r\nusername=" + value + "\r\n";
-}
-
-std::vector<std::string> Entries(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace
@@ -75,19 +66,20 @@ TEST(KillDuringSave, FileIsAlwaysOldOrNewAndNoTempIsLeft) {
             << "round " << round << ": a mixed file, " << now.size() << " bytes";
         // A save killed in the instant between naming its temporary file and the rename may
         // leave that file; the next save removes it.
-        if (Entries(dir) != std::vector<std::string>{"Halverd.ini"}) {
+        if (testsupport::NamesIn(dir) != std::set<std::string>{"Halverd.ini"}) {
             IniProfile ini{PathMapper()};
             auto tx = ini.Begin(file.string());
             tx.Write("Defaults", "username", "alpha");
             ASSERT_TRUE(tx.Commit().ok);
         }
-        ASSERT_EQ(Entries(dir), std::vector<std::string>{"Halverd.ini"}) << "round " << round;
+        ASSERT_EQ(testsupport::NamesIn(dir), std::set<std::string>{"Halverd.ini"})
+            << "round " << round;
     }
     IniProfile ini{PathMapper()};
     auto tx = ini.Begin(file.string());
     tx.Write("Defaults", "username", "charlie");
     ASSERT_TRUE(tx.Commit().ok);
-    EXPECT_EQ(Entries(dir), std::vector<std::string>{"Halverd.ini"});
+    EXPECT_EQ(testsupport::NamesIn(dir), std::set<std::string>{"Halverd.ini"});
 }
 
 #endif
