@@ -433,12 +433,13 @@ void frmMain::ShowError(const QString& text) {
 }
 
 void frmMain::ShowFileInTitle() {
-    QString path;
-    if (!m_g.IniPath.empty()) {
-        path = AnsiText::FromPathBytes(
-            m_services.files.Mapper().ToNative(m_g.IniPath).value_or(m_g.IniPath));
-    }
-    if (path != windowFilePath()) {
+    if (m_titlePath != m_g.IniPath) {
+        m_titlePath = m_g.IniPath;
+        QString path;
+        if (!m_g.IniPath.empty()) {
+            path = AnsiText::FromPathBytes(
+                m_services.files.Mapper().ToNative(m_g.IniPath).value_or(m_g.IniPath));
+        }
         setWindowFilePath(path);
         // A DOS path that has no native form keeps its backslashes.
         const qsizetype cut =
@@ -449,7 +450,7 @@ void frmMain::ShowFileInTitle() {
                            : QStringLiteral("%1[*] - %2").arg(name, QLatin1String(kCaption)));
     }
     // Nothing loaded is nothing to save: no marker.
-    setWindowModified(!path.isEmpty() && m_g.IsDirty);
+    setWindowModified(!m_g.IniPath.empty() && m_g.IsDirty);
 }
 
 void frmMain::Exit() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -158,6 +159,9 @@ private:
     StatusBar* m_status = nullptr;
     bool m_loading = false;
     bool m_exiting = false;
+    // The path the title was made from: it is looked at each time the event loop waits, and
+    // mapping a DOS path reads folders.
+    std::optional<std::string> m_titlePath;
     std::unordered_map<const QObject*, LostFocusHandler> m_lostFocus;
     // While a command runs after its commit, the focus it moves is no user leaving a box.
     bool m_commandMovesFocus = false;
