@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "IniProfile.h"
+#include "SettingsField.h"
 #include "ValueFormats.h"
 
 #include <functional>
@@ -152,24 +153,27 @@ bool ReadColorIndexField(Loader& in, const std::string& key, float& field) {
     return true;
 }
 
+// A whole number under the key that the field's row names, the fallback when the key is missing.
+void ReadNumber(Loader& in, std::int32_t Globals::*field, std::int32_t fallback) {
+    const SettingsField::Place& at = SettingsField::Of(field).place;
+    const std::int32_t v = in.Int(at.section, at.key).value_or(fallback);
+    in.G().*field = v;
+    in.Show([field, v](SettingsDisplay& d) { d.ShowNumber(field, v); });
+}
+
 bool ReadDefaults(Loader& in) {
     Globals& g = in.G();
     g.UserName = in.Text("Defaults", "username", "");
     in.Show([t = g.UserName](SettingsDisplay& d) { d.ShowUserName(t); });
     g.CompanyName = in.Text("Defaults", "company", "");
     in.Show([t = g.CompanyName](SettingsDisplay& d) { d.ShowCompanyName(t); });
-    g.MaxElements = in.Int("Defaults", "Elements").value_or(10000);
-    in.Show([v = g.MaxElements](SettingsDisplay& d) { d.ShowMaxElements(v); });
-    g.MaxSteps = in.Int("Defaults", "Numsteps").value_or(500);
-    in.Show([v = g.MaxSteps](SettingsDisplay& d) { d.ShowMaxSteps(v); });
+    ReadNumber(in, &Globals::MaxElements, 10000);
+    ReadNumber(in, &Globals::MaxSteps, 500);
     g.MenuOnRight = in.Text("Defaults", "MenuSide", "Left") == "Right";
     in.Show([v = g.MenuOnRight](SettingsDisplay& d) { d.ShowMenuSide(v); });
-    g.SwapMouse = in.Int("Defaults", "SwapMidRightMouse").value_or(0);
-    in.Show([v = g.SwapMouse](SettingsDisplay& d) { d.ShowSwapMouse(v); });
-    g.TimeMemoryValue = in.Int("Defaults", "TimeMemory").value_or(0);
-    in.Show([v = g.TimeMemoryValue](SettingsDisplay& d) { d.ShowTimeMemory(v); });
-    g.MemoryLimitValue = in.Int("Defaults", "ArtificialMemoryLimit").value_or(0);
-    in.Show([v = g.MemoryLimitValue](SettingsDisplay& d) { d.ShowMemoryLimit(v); });
+    ReadNumber(in, &Globals::SwapMouse, 0);
+    ReadNumber(in, &Globals::TimeMemoryValue, 0);
+    ReadNumber(in, &Globals::MemoryLimitValue, 0);
     if (!ReadColorIndexField(in, "ForegroundColor", g.ForegroundColorIndex)) {
         return false;
     }
@@ -250,16 +254,23 @@ void WriteColorTableIndex(const Globals& g, Writes& tx) {
     }
 }
 
+// A whole number under the key that the field's row names.
+void WriteNumber(const Globals& g, Writes& tx, std::int32_t Globals::*field,
+                 std::string (*format)(std::int32_t) = ValueFormats::DecimalText) {
+    const SettingsField::Place& at = SettingsField::Of(field).place;
+    tx.Write(at.section, at.key, format(g.*field));
+}
+
 void WriteDefaults(const Globals& g, Writes& tx) {
     using namespace ValueFormats;
     tx.Write("Defaults", "username", g.UserName);
     tx.Write("Defaults", "company", g.CompanyName);
-    tx.Write("Defaults", "Elements", NinePlaceText(g.MaxElements));
-    tx.Write("Defaults", "Numsteps", NinePlaceText(g.MaxSteps));
+    WriteNumber(g, tx, &Globals::MaxElements, NinePlaceText);
+    WriteNumber(g, tx, &Globals::MaxSteps, NinePlaceText);
     tx.Write("Defaults", "MenuSide", g.MenuOnRight ? "Right" : "Left");
-    tx.Write("Defaults", "SwapMidRightMouse", DecimalText(g.SwapMouse));
-    tx.Write("Defaults", "TimeMemory", DecimalText(g.TimeMemoryValue));
-    tx.Write("Defaults", "ArtificialMemoryLimit", DecimalText(g.MemoryLimitValue));
+    WriteNumber(g, tx, &Globals::SwapMouse);
+    WriteNumber(g, tx, &Globals::TimeMemoryValue);
+    WriteNumber(g, tx, &Globals::MemoryLimitValue);
     tx.Write("Defaults", "ForegroundColor", DecimalText(g.ForegroundColorIndex));
     tx.Write("Defaults", "BackgroundColor", DecimalText(g.BackgroundColorIndex));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Globals.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,12 +19,9 @@ public:
     virtual void ShowColorIndexEntry(int /*entry*/, std::uint32_t /*color*/) {} // picClrIndex
     virtual void ShowUserName(const std::string& /*text*/) {}                   // txtUName
     virtual void ShowCompanyName(const std::string& /*text*/) {}                // txtCompany
-    virtual void ShowMaxElements(std::int32_t /*value*/) {}                     // updwnMaxElements
-    virtual void ShowMaxSteps(std::int32_t /*value*/) {}                        // updwnMaxSteps
-    virtual void ShowMenuSide(bool /*onRight*/) {}                              // rdRight / rdLeft
-    virtual void ShowSwapMouse(std::int32_t /*value*/) {}                       // rdMouseButtons0/1
-    virtual void ShowTimeMemory(std::int32_t /*value*/) {}                      // txtTimeMemory
-    virtual void ShowMemoryLimit(std::int32_t /*value*/) {}      // txtArtificialMemoryLimit
+    // A whole-number field of Globals: the tab with a control for it shows it.
+    virtual void ShowNumber(std::int32_t Globals::* /*field*/, std::int32_t /*value*/) {}
+    virtual void ShowMenuSide(bool /*onRight*/) {}               // rdRight / rdLeft
     virtual void ShowForegroundColor(std::uint32_t /*color*/) {} // picCoord
     virtual void ShowBackgroundColor(std::uint32_t /*color*/) {} // picGRView
     virtual void ShowGuiColor(GuiColor /*which*/, std::uint32_t /*color*/) {}

@@ -2,7 +2,9 @@
 
 #include "ValueFormats.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -67,7 +69,8 @@ SettingsField IntField(SettingsField::Place place, std::int32_t Globals::*member
                     g.*member = *v;
                 }
                 return v.has_value();
-            }};
+            },
+            member};
 }
 
 SettingsField FlagField(SettingsField::Place place, Flag Globals::*member) {
@@ -101,9 +104,7 @@ SettingsField TextField(SettingsField::Place place, std::string Globals::*member
             }};
 }
 
-} // namespace
-
-std::vector<SettingsField> SettingsField::All() {
+std::vector<SettingsField> MakeAll() {
     std::vector<SettingsField> f;
     for (std::size_t i = 0; i < std::size_t(kColorTableSize); ++i) {
         f.push_back(ColorField(
@@ -151,6 +152,24 @@ std::vector<SettingsField> SettingsField::All() {
     f.push_back(TextField({"CompanyName", "Defaults", "company"}, &Globals::CompanyName));
     f.push_back({{"IniPath"}, [](const Globals& g) { return g.IniPath; }, {}});
     return f;
+}
+
+} // namespace
+
+const std::vector<SettingsField>& SettingsField::All() {
+    static const std::vector<SettingsField> all = MakeAll();
+    return all;
+}
+
+const SettingsField& SettingsField::Of(std::int32_t Globals::*number) {
+    const auto& all = All();
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [number](const SettingsField& f) { return f.number == number; });
+    // Every whole-number member of Globals has its row; a missing one is a fault of this table.
+    if (number == nullptr || it == all.end()) {
+        std::abort();
+    }
+    return *it;
 }
 
 } // namespace korvix

@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,9 +22,12 @@ struct SettingsField {
     Place place;
     std::function<std::string(const Globals&)> print;
     std::function<bool(Globals&, const std::string&)> parse; // nothing: not settable
+    std::int32_t Globals::*number = nullptr;                 // a whole number's member
 
     // Every field, in Globals' order.
-    static std::vector<SettingsField> All();
+    static const std::vector<SettingsField>& All();
+    // The row of a whole-number field: where the file keeps it, and its name.
+    static const SettingsField& Of(std::int32_t Globals::*number);
 };
 
 } // namespace korvix

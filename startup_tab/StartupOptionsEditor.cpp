@@ -46,16 +46,18 @@ QString TooLargeText(const char* subject) {
 
 } // namespace
 
+std::vector<StartupOptionsEditor::NumberBox>
+StartupOptionsEditor::BindNumbers(const StartupTab::Controls& c) {
+    std::vector<NumberBox> numbers;
+    for (const StartupTab::NumberBox& row : StartupTab::NumberBoxes()) {
+        numbers.push_back({c.*row.box, row.subject, row.field, row.confirmed});
+    }
+    return numbers;
+}
+
 StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
     : QObject(window), m_window(*window), m_g(window->G()), m_dialogs(window->Services().dialogs),
-      m_c(StartupTab::ControlsOf(window->Tree())),
-      m_numbers{
-          {m_c.txtMaxElements, "Maximum number of Elements", &Globals::MaxElements, false},
-          {m_c.txtMaxSteps, "Maximum number of Steps", &Globals::MaxSteps, false},
-          {m_c.txtTimeMemory, "Time Memory", &Globals::TimeMemoryValue, true},
-          {m_c.txtArtificialMemoryLimit, "Artificial Memory Limit", &Globals::MemoryLimitValue,
-           true},
-      } {
+      m_c(StartupTab::ControlsOf(window->Tree())), m_numbers(BindNumbers(m_c)) {
     setObjectName(QStringLiteral("StartupOptionsEditor"));
     for (const NumberBox& number : m_numbers) {
         number.box->installEventFilter(this);
@@ -66,13 +68,14 @@ StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
         });
     }
 
-    const auto connectUpDown = [this](UpDown* upDown, std::int32_t Globals::*field) {
-        QLineEdit* buddy = upDown->Buddy();
-        connect(upDown, &UpDown::changed, this,
-                [this, buddy, field] { UpDownChange(buddy, field); });
-    };
-    connectUpDown(m_c.updwnMaxElements, &Globals::MaxElements);
-    connectUpDown(m_c.updwnMaxSteps, &Globals::MaxSteps);
+    for (const StartupTab::NumberBox& row : StartupTab::NumberBoxes()) {
+        if (row.upDown != nullptr) {
+            UpDown* upDown = m_c.*row.upDown;
+            QLineEdit* buddy = upDown->Buddy();
+            connect(upDown, &UpDown::changed, this,
+                    [this, buddy, field = row.field] { UpDownChange(buddy, field); });
+        }
+    }
 
     // Clicks only: a load selects a button without choosing a value, so a loaded 2 stays 2.
     connect(m_c.rdMouseButtons0, &QRadioButton::clicked, this, [this] { MouseButtonsClick(0); });

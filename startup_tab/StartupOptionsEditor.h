@@ -39,6 +39,7 @@ private:
         bool confirmed; // a technical-support value: a change must be confirmed
     };
 
+    static std::vector<NumberBox> BindNumbers(const StartupTab::Controls& c);
     // The box's number, or nothing after telling the user why it is none.
     std::optional<BoxNumber> ReadNumber(const NumberBox& number);
     // Each returns false when the value was refused or not confirmed.

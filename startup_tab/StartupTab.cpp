@@ -1,6 +1,7 @@
 #include "StartupTab.h"
 
 #include "AnsiText.h"
+#include "Globals.h"
 #include "StartupOptionsEditor.h"
 #include "UpDown.h"
 #include "frmMain.h"
@@ -108,26 +109,30 @@ void StartupTab::ShowCompanyName(const std::string& text) {
     m_c.txtCompany->setText(AnsiText::FromAnsi(text));
 }
 
+std::span<const StartupTab::NumberBox> StartupTab::NumberBoxes() {
+    static constexpr NumberBox boxes[] = {
+        {&C::txtMaxElements, &C::updwnMaxElements, "Maximum number of Elements",
+         &Globals::MaxElements, false},
+        {&C::txtMaxSteps, &C::updwnMaxSteps, "Maximum number of Steps", &Globals::MaxSteps, false},
+        {&C::txtTimeMemory, nullptr, "Time Memory", &Globals::TimeMemoryValue, true},
+        {&C::txtArtificialMemoryLimit, nullptr, "Artificial Memory Limit",
+         &Globals::MemoryLimitValue, true},
+    };
+    return boxes;
+}
+
 // The up-downs keep no value of their own: the number goes into the buddy box as it is, also
 // outside the up-down's range.
-void StartupTab::ShowMaxElements(std::int32_t value) {
-    m_c.txtMaxElements->setText(QString::number(value));
-}
-
-void StartupTab::ShowMaxSteps(std::int32_t value) {
-    m_c.txtMaxSteps->setText(QString::number(value));
-}
-
-void StartupTab::ShowSwapMouse(std::int32_t value) {
-    (value != 0 ? m_c.rdMouseButtons1 : m_c.rdMouseButtons0)->setChecked(true);
-}
-
-void StartupTab::ShowTimeMemory(std::int32_t value) {
-    m_c.txtTimeMemory->setText(QString::number(value));
-}
-
-void StartupTab::ShowMemoryLimit(std::int32_t value) {
-    m_c.txtArtificialMemoryLimit->setText(QString::number(value));
+void StartupTab::ShowNumber(std::int32_t Globals::*field, std::int32_t value) {
+    if (field == &Globals::SwapMouse) {
+        (value != 0 ? m_c.rdMouseButtons1 : m_c.rdMouseButtons0)->setChecked(true);
+        return;
+    }
+    for (const NumberBox& number : NumberBoxes()) {
+        if (number.field == field) {
+            (m_c.*number.box)->setText(QString::number(value));
+        }
+    }
 }
 
 } // namespace korvix

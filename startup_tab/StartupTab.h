@@ -4,6 +4,9 @@
 #include "TabRows.h"
 #include "TabView.h"
 
+#include <cstdint>
+#include <span>
+
 class QLineEdit;
 class QRadioButton;
 
@@ -28,19 +31,26 @@ public:
         QLineEdit* txtArtificialMemoryLimit;
     };
 
+    // A box that holds a whole-number field: the load shows the field in it, and the editor
+    // checks what the user types there before it goes into the field.
+    struct NumberBox {
+        QLineEdit* Controls::*box;
+        UpDown* Controls::*upDown; // null: none
+        const char* subject;       // how the messages name the value
+        std::int32_t Globals::*field;
+        bool confirmed; // a technical-support value: a change must be confirmed
+    };
+
     static const TabDefinition& Definition();
     static TabRows<Controls> Rows(const std::string& page);
     static Controls ControlsOf(const ControlTree& tree) { return Rows({}).Bind(tree); }
+    static std::span<const NumberBox> NumberBoxes();
 
     explicit StartupTab(frmMain& window);
 
     void ShowUserName(const std::string& text) override;
     void ShowCompanyName(const std::string& text) override;
-    void ShowMaxElements(std::int32_t value) override;
-    void ShowMaxSteps(std::int32_t value) override;
-    void ShowSwapMouse(std::int32_t value) override;
-    void ShowTimeMemory(std::int32_t value) override;
-    void ShowMemoryLimit(std::int32_t value) override;
+    void ShowNumber(std::int32_t Globals::*field, std::int32_t value) override;
 
 private:
     Controls m_c;

@@ -122,7 +122,7 @@ TEST_F(SettingsFile, LoadShowsEveryValueInReadingOrderThenTheStatus) {
     EXPECT_EQ(defaults, (std::vector<std::string>{
                             "UserName(Ann Example)", "CompanyName(Example Tooling)",
                             "MaxElements(250000)", "MaxSteps(750)", "MenuSide(Right)",
-                            "SwapMouse(1)", "TimeMemory(12)", "MemoryLimit(345)",
+                            "SwapMouse(1)", "TimeMemoryValue(12)", "MemoryLimitValue(345)",
                             "Foreground(" + std::to_string(RGBColor{48, 252, 3}.Value()) + ")",
                             "Background(" + std::to_string(RGBColor{176, 244, 11}.Value()) + ")"}));
     EXPECT_EQ(c[42], "Gui(0," + std::to_string(RGBColor{200, 201, 202}.Value()) + ")");

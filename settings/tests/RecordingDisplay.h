@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingsDisplay.h"
+#include "SettingsField.h"
 
 #include <string>
 #include <vector>
@@ -18,14 +19,12 @@ public:
     void ShowCompanyName(const std::string& t) override {
         calls.push_back("CompanyName(" + t + ")");
     }
-    void ShowMaxElements(std::int32_t v) override { Add("MaxElements", v); }
-    void ShowMaxSteps(std::int32_t v) override { Add("MaxSteps", v); }
+    void ShowNumber(std::int32_t Globals::*f, std::int32_t v) override {
+        Add(SettingsField::Of(f).place.name.c_str(), v);
+    }
     void ShowMenuSide(bool r) override {
         calls.push_back(r ? "MenuSide(Right)" : "MenuSide(Left)");
     }
-    void ShowSwapMouse(std::int32_t v) override { Add("SwapMouse", v); }
-    void ShowTimeMemory(std::int32_t v) override { Add("TimeMemory", v); }
-    void ShowMemoryLimit(std::int32_t v) override { Add("MemoryLimit", v); }
     void ShowForegroundColor(std::uint32_t c) override { Add("Foreground", c); }
     void ShowBackgroundColor(std::uint32_t c) override { Add("Background", c); }
     void ShowGuiColor(GuiColor w, std::uint32_t c) override { Add("Gui", int(w), c); }
