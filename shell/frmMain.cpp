@@ -97,6 +97,7 @@ frmMain::~frmMain() = default;
 void frmMain::BuildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(MemberName("MainMenu", 1));
+    m_mainMenu[1] = file;
     const MenuItem fileItems[] = {
         {"&Open Korvix INI...", "Ctrl+O"},
         {"&Save", "Ctrl+S"},
@@ -116,26 +117,37 @@ void frmMain::BuildMenus() {
             action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
         }
         action->setObjectName(MemberName("FileMenu", index));
+        m_fileMenu[std::size_t(index)] = action;
         connect(action, &QAction::triggered, this, [this, index] { FileMenuClick(index); });
         ++index;
     }
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(MemberName("MainMenu", 2));
+    m_mainMenu[2] = help;
     QAction* about = help->addAction(tr("&About Configuration Tool"));
     about->setObjectName(MemberName("HelpMenu", 1));
+    m_helpMenu[1] = about;
     connect(about, &QAction::triggered, this, &frmMain::aboutRequested);
 }
 
+namespace {
+
+template <typename T, std::size_t N> T* MenuMember(const std::array<T*, N>& menu, int index) {
+    return index >= 1 && std::size_t(index) < N ? menu[std::size_t(index)] : nullptr;
+}
+
+} // namespace
+
 QMenu* frmMain::MainMenu(int index) const {
-    return menuBar()->findChild<QMenu*>(MemberName("MainMenu", index));
+    return MenuMember(m_mainMenu, index);
 }
 
 QAction* frmMain::FileMenu(int index) const {
-    return MainMenu(1)->findChild<QAction*>(MemberName("FileMenu", index));
+    return MenuMember(m_fileMenu, index);
 }
 
 QAction* frmMain::HelpMenu(int index) const {
-    return MainMenu(2)->findChild<QAction*>(MemberName("HelpMenu", index));
+    return MenuMember(m_helpMenu, index);
 }
 
 QString frmMain::MemberName(const char* array, int index) {

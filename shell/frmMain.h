@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,8 +64,7 @@ public:
     CommonDialog& Dialog() { return m_dialog; }
 
     // A control by its name ("txtUName", "picArray(3)"); null when there is none of that kind.
-    // For the tests and the window-wide walks over the declaration; a tab's code reaches its
-    // controls through its tab's typed members.
+    // For the tests only: the tool's own code reaches a control through its tab's typed members.
     template <class T = QWidget> T* Control(const QString& name) const {
         return qobject_cast<T*>(m_tree->Find(name));
     }
@@ -155,6 +155,10 @@ private:
     AppServices& m_services;
     CommonDialog m_dialog;
     std::unique_ptr<ControlTree> m_tree;
+    // The menu arrays, numbered from 1 (element 0 unused).
+    std::array<QMenu*, 3> m_mainMenu{};
+    std::array<QAction*, 6> m_fileMenu{};
+    std::array<QAction*, 2> m_helpMenu{};
     std::vector<std::unique_ptr<TabView>> m_views;
     StatusBar* m_status = nullptr;
     bool m_loading = false;
