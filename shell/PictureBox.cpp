@@ -20,6 +20,8 @@
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 namespace korvix {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -278,7 +280,7 @@ std::unique_ptr<QMimeData> PictureBox::MakeDragData(const PictureBox& source) {
     auto data = std::make_unique<QMimeData>();
     const QString payload = QStringLiteral("%1\n%2\n%3\n%4")
                                 .arg(QCoreApplication::applicationPid())
-                                .arg(source.objectName())
+                                .arg(quintptr(&source))
                                 .arg(source.Index())
                                 .arg(source.BackColor());
     data->setData(QString::fromLatin1(kMimeType), payload.toUtf8());
@@ -302,7 +304,17 @@ PictureBox* PictureBox::DropSource(const QMimeData* data) const {
     if (fields.size() < 2 || fields[0].toLongLong() != QCoreApplication::applicationPid()) {
         return nullptr; // another program's swatch
     }
-    return window()->findChild<PictureBox*>(fields[1]);
+    // The address names the swatch only while it lives: it is matched against the window's
+    // swatches, never used on its own.
+    bool ok = false;
+    const quintptr address = fields[1].toULongLong(&ok);
+    if (!ok) {
+        return nullptr;
+    }
+    const auto swatches = window()->findChildren<PictureBox*>();
+    const auto it = std::find_if(swatches.begin(), swatches.end(),
+                                 [address](PictureBox* p) { return quintptr(p) == address; });
+    return it != swatches.end() ? *it : nullptr;
 }
 
 void PictureBox::StartDrag(QPoint hotSpot) {
