@@ -1,8 +1,10 @@
 // Pictures of the real window for the README: korvix-screenshots OUTDIR [korvix-config options].
 // Starts the tool as korvix-config does, then shows each tab and the About box in turn, as a user
 // would, and saves each as OUTDIR/<name>.png.
+#include "ColorTab.h"
 #include "KorvixApplication.h"
 #include "PictureBox.h"
+#include "frmAbout.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -11,6 +13,7 @@
 #include <QTabWidget>
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 using namespace korvix;
@@ -45,11 +48,11 @@ int main(int argc, char** argv) {
     const int ran = RunKorvixApplication(
         count, args.data(), StartupMode::Interactive, [&out, &result](frmMain& w) {
             const char* const tabs[] = {"user-interface", "color-table", "start-up-options"};
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < int(std::size(tabs)); ++i) {
                 w.TabStrip1()->setCurrentIndex(i);
                 if (i == 1) {
                     // An entry picked, so that its sliders and boxes show it.
-                    w.picArray(9)->setFocus(Qt::MouseFocusReason);
+                    ColorTab::ControlsOf(w.Tree()).picArray[9]->setFocus(Qt::MouseFocusReason);
                 }
                 if (!Save(w, out, tabs[i])) {
                     result = 1;
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             QWidget* about = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->objectName() == QLatin1String("frmAbout") && top->isVisible()) {
+                if (qobject_cast<frmAbout*>(top) != nullptr && top->isVisible()) {
                     about = top;
                 }
             }
