@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <memory>
+
 using namespace korvix;
 
 class tst_PictureBox : public QObject {
@@ -164,6 +166,7 @@ void tst_PictureBox::drops_data() {
     QTest::newRow("our swatch on a box that takes no drops") << "swatch" << false << false;
     QTest::newRow("text from elsewhere") << "text" << true << false;
     QTest::newRow("a swatch of another program") << "foreign" << true << false;
+    QTest::newRow("a swatch that is gone") << "gone" << true << false;
 }
 
 void tst_PictureBox::drops() {
@@ -188,6 +191,12 @@ void tst_PictureBox::drops() {
         QMimeData data;
         if (payload == QLatin1String("text")) {
             data.setText(QStringLiteral("picCTbl(4)"));
+        } else if (payload == QLatin1String("gone")) {
+            auto* gone = new PictureBox(&window);
+            const std::unique_ptr<QMimeData> made = PictureBox::MakeDragData(*gone);
+            delete gone;
+            data.setData(QString::fromLatin1(PictureBox::kMimeType),
+                         made->data(QString::fromLatin1(PictureBox::kMimeType)));
         } else {
             data.setData(QString::fromLatin1(PictureBox::kMimeType),
                          QByteArray::number(QCoreApplication::applicationPid() + 1) +
