@@ -1,7 +1,8 @@
 // Load and save of the tool's keys in host files of growing size, against one plain read and
 // write of a file of the same size, timed apart so that one's disk flushes do not hold up the
 // other. The table at the end gives (load + save) / plain per size, and the same against a plain
-// read and write that waits for the disk as our save does.
+// read and write that waits for the disk as our save does, and against the least a save that
+// never leaves a half-written file can do (a new file flushed, renamed over, the folder flushed).
 //
 // With --memory (or --memory=100 to add 100 MB), it prints instead, for files of 1 and 10 MB, the
 // time and the peak memory of one load and save, each in a process of its own, against the
@@ -152,6 +153,33 @@ void PlainDurableReadWrite(const std::string& path, const std::string& folder) {
         ::close(dir);
     }
 }
+
+// The least a save that can never leave a half-written file must do: the bytes into a new file
+// beside the old one, flushed, renamed over it, and the folder flushed so that the rename lasts.
+void PlainDurableReplace(const std::string& path, const std::string& folder) {
+    const std::string bytes = ReadWhole(path);
+    const std::string temp = path + ".replace";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        return;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temp.c_str(), path.c_str());
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
 #endif
 
 // A scratch folder holding a generated host file, removed at the end of a benchmark.
@@ -196,6 +224,13 @@ void BM_PlainReadWriteFsynced(benchmark::State& state) {
         PlainDurableReadWrite(file.Path(), file.Folder());
     }
 }
+
+void BM_PlainReplaceFsynced(benchmark::State& state) {
+    const HostFile file(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        PlainDurableReplace(file.Path(), file.Folder());
+    }
+}
 #endif
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -206,6 +241,7 @@ BENCHMARK(BM_LoadSave)->Apply(Sizes);
 BENCHMARK(BM_PlainReadWrite)->Apply(Sizes);
 #ifndef _WIN32
 BENCHMARK(BM_PlainReadWriteFsynced)->Apply(Sizes);
+BENCHMARK(BM_PlainReplaceFsynced)->Apply(Sizes);
 #endif
 
 // Passes everything to the console and keeps each run's time, for the ratios at the end.
@@ -227,21 +263,25 @@ public:
     }
 
     void PrintRatios() const {
-        std::printf("\n%-10s %14s %14s %8s %20s\n", "bytes", "load+save ms", "plain ms", "ratio",
-                    "ratio to fsynced");
+        std::printf("\n%-10s %14s %14s %8s %18s %18s\n", "bytes", "load+save ms", "plain ms",
+                    "ratio", "ratio to fsynced", "to durable replace");
         for (const auto& [key, ours] : m_times) {
             if (key.first != "BM_LoadSave") {
                 continue;
             }
             const auto plain = m_times.find({"BM_PlainReadWrite", key.second});
             const auto fsynced = m_times.find({"BM_PlainReadWriteFsynced", key.second});
+            const auto replace = m_times.find({"BM_PlainReplaceFsynced", key.second});
             if (plain == m_times.end()) {
                 continue;
             }
             std::printf("%-10lld %14.3f %14.3f %8.2f", key.second, ours, plain->second,
                         ours / plain->second);
             if (fsynced != m_times.end()) {
-                std::printf(" %20.2f", ours / fsynced->second);
+                std::printf(" %18.2f", ours / fsynced->second);
+            }
+            if (replace != m_times.end()) {
+                std::printf(" %18.2f", ours / replace->second);
             }
             std::printf("\n");
         }
