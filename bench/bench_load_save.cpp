@@ -130,20 +130,24 @@ void PlainReadWrite(const std::string& path) {
 }
 
 #ifndef _WIN32
+void WriteAllTo(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 // The same, but waiting for the disk as our save does (file and folder), to tell the cost of
 // durability from the cost of our work.
 void PlainDurableReadWrite(const std::string& path, const std::string& folder) {
     std::string bytes = ReadWhole(path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
     if (fd >= 0) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
+        WriteAllTo(fd, bytes);
         ::fsync(fd);
         ::close(fd);
     }
@@ -163,14 +167,7 @@ void PlainDurableReplace(const std::string& path, const std::string& folder) {
     if (fd < 0) {
         return;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    WriteAllTo(fd, bytes);
     ::fsync(fd);
     ::close(fd);
     ::rename(temp.c_str(), path.c_str());
