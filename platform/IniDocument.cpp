@@ -275,14 +275,16 @@ std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::string_view sectio
     };
 
     if (const std::size_t s = FindSection(section); s != kNone) {
-        const Section& sec = m_sections[s];
-        for (std::size_t pos = sec.body; pos < sec.end;) {
-            const Line line = LineAt(pos);
+        const std::string_view bytes(m_bytes);
+        for (const Section::Key& k : KeysOf(m_sections[s])) {
+            if (k.nameSize != key.size() || !SameName(bytes.substr(k.nameBegin, k.nameSize), key)) {
+                continue;
+            }
+            const Line line = LineAt(k.line);
             if (auto found = match(Content(line))) {
                 found->line = line.begin;
                 return found;
             }
-            pos = line.end;
         }
         if (const auto it = m_addedKeys.find(s); it != m_addedKeys.end()) {
             return matchAdded(it->second, KeyLine::Added::ToSection, s);
@@ -293,6 +295,25 @@ std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::string_view sectio
         return matchAdded(m_newSections[n].lines, KeyLine::Added::ToNewSection, n);
     }
     return std::nullopt;
+}
+
+const std::vector<IniDocument::Section::Key>& IniDocument::KeysOf(const Section& section) const {
+    if (!section.keys) {
+        std::vector<Section::Key> keys;
+        const std::string_view bytes(m_bytes);
+        for (std::size_t pos = section.body; pos < section.end;) {
+            const Line line = LineAt(pos);
+            if (const auto kv =
+                    ParseKeyLine(bytes.substr(line.begin, line.contentEnd - line.begin))) {
+                keys.push_back({line.begin,
+                                static_cast<std::size_t>(kv->name.data() - bytes.data()),
+                                kv->name.size()});
+            }
+            pos = line.end;
+        }
+        section.keys = std::move(keys);
+    }
+    return *section.keys;
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {

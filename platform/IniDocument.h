@@ -82,6 +82,14 @@ private:
         std::size_t header = 0; // offset of its header line
         std::size_t body = 0;   // offset after the header line
         std::size_t end = 0;    // offset of the next header line, or the end of the bytes
+        // Its key lines, made at the first lookup in it: a load and a save look up each of its
+        // keys, and would otherwise parse every line of it each time. A write keeps a line's key.
+        struct Key {
+            std::size_t line = 0; // offset of the line
+            std::size_t nameBegin = 0;
+            std::size_t nameSize = 0;
+        };
+        mutable std::optional<std::vector<Key>> keys;
     };
     // A section that a write added at the end of the file.
     struct NewSection {
@@ -109,6 +117,7 @@ private:
     std::size_t FindSection(std::string_view name) const;
     std::size_t FindNewSection(std::string_view name) const;
     std::optional<KeyLine> FindKey(std::string_view section, std::string_view key) const;
+    const std::vector<Section::Key>& KeysOf(const Section& section) const;
     Line InsertionLine(std::size_t section) const;
 
     std::string m_bytes; // ANSI text
