@@ -50,7 +50,7 @@ std::vector<StartupOptionsEditor::NumberBox>
 StartupOptionsEditor::BindNumbers(const StartupTab::Controls& c) {
     std::vector<NumberBox> numbers;
     for (const StartupTab::NumberBox& row : StartupTab::NumberBoxes()) {
-        numbers.push_back({c.*row.box, row.subject, row.field, row.confirmed});
+        numbers.push_back({c.*row.box, row});
     }
     return numbers;
 }
@@ -64,7 +64,7 @@ StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
         // Composed input would get past the digit filter.
         number.box->setAttribute(Qt::WA_InputMethodEnabled, false);
         m_window.OnLostFocus(number.box, [this, &number] {
-            return number.confirmed ? ConfirmedLostFocus(number) : LimitLostFocus(number);
+            return number.row.confirmed ? ConfirmedLostFocus(number) : LimitLostFocus(number);
         });
     }
 
@@ -112,10 +112,11 @@ std::optional<BoxNumber> StartupOptionsEditor::ReadNumber(const NumberBox& numbe
     const BoxNumber read = BoxNumber::Read(number.box->text().toStdString());
     switch (read.kind) {
     case BoxNumber::Kind::NotANumber:
-        InputError(QStringLiteral("%1 value must be a number").arg(QLatin1String(number.subject)));
+        InputError(
+            QStringLiteral("%1 value must be a number").arg(QLatin1String(number.row.subject)));
         return std::nullopt;
     case BoxNumber::Kind::TooLarge:
-        InputError(TooLargeText(number.subject));
+        InputError(TooLargeText(number.row.subject));
         return std::nullopt;
     case BoxNumber::Kind::Number:
         break;
@@ -129,7 +130,7 @@ bool StartupOptionsEditor::LimitLostFocus(const NumberBox& number) {
         return false;
     }
     // Also when nothing changed: leaving the box counts as an edit.
-    m_g.*number.field = read->value;
+    m_g.*number.row.field = read->value;
     m_g.IsDirty = true;
     return true;
 }
@@ -141,13 +142,13 @@ bool StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
     }
     // Zero is the default: going back to it needs no confirmation.
     if (read->zero) {
-        if (m_g.*number.field != 0) {
-            m_g.*number.field = 0;
+        if (m_g.*number.row.field != 0) {
+            m_g.*number.row.field = 0;
             m_g.IsDirty = true;
         }
         return true;
     }
-    const QString subject = QLatin1String(number.subject);
+    const QString subject = QLatin1String(number.row.subject);
     const QString text = QStringLiteral("The %1 value should only be modified with Technical "
                                         "Support's input.\rAre you sure you want to modify the "
                                         "value?")
@@ -156,11 +157,11 @@ bool StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
         &m_window, text, QStringLiteral("Modify %1").arg(subject), DialogService::Buttons::YesNo,
         DialogService::Answer::Yes, DialogService::Icon::None);
     if (answer == DialogService::Answer::Yes) {
-        m_g.*number.field = read->value;
+        m_g.*number.row.field = read->value;
         m_g.IsDirty = true;
         return true;
     }
-    number.box->setText(QString::number(m_g.*number.field));
+    number.box->setText(QString::number(m_g.*number.row.field));
     return false;
 }
 

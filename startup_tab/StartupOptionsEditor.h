@@ -32,11 +32,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A number box of the tab's list, with its control.
     struct NumberBox {
         QLineEdit* box;
-        const char* subject; // how the messages name the value
-        std::int32_t Globals::*field;
-        bool confirmed; // a technical-support value: a change must be confirmed
+        const StartupTab::NumberBox& row;
     };
 
     static std::vector<NumberBox> BindNumbers(const StartupTab::Controls& c);
