@@ -419,17 +419,30 @@ WineRegistry::KeyIndex WineRegistry::IndexOf(std::string_view text) {
         return index;
     }
     std::optional<bool> declared64Bit;
-    bool anyHeader = false;
     std::size_t at = 0;
     while (lines.NextContent(line, at)) {
         if (line[0] == '[') {
-            anyHeader = true;
             index.headers.push_back(at);
-        } else if (!anyHeader && line == "#arch=win64") {
+            break;
+        }
+        if (line == "#arch=win64") {
             // Options of a key (#time, #class, #link) do not concern us; the prefix's own do.
             declared64Bit = true;
-        } else if (!anyHeader && line == "#arch=win32") {
+        } else if (line == "#arch=win32") {
             declared64Bit = false;
+        }
+    }
+    // Past the first header only the headers matter, and a file of tens of thousands of keys
+    // holds a few hundred thousand lines: look for the brackets, and keep those with nothing but
+    // blanks before them on their line.
+    for (std::size_t open = index.headers.empty() ? std::string_view::npos : text.find('[', at + 1);
+         open != std::string_view::npos; open = text.find('[', open + 1)) {
+        std::size_t before = open;
+        while (before > 0 && text[before - 1] != '\n' && IsSpace(text[before - 1])) {
+            --before;
+        }
+        if (before == 0 || text[before - 1] == '\n') {
+            index.headers.push_back(open);
         }
     }
 

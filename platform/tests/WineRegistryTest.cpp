@@ -56,6 +56,10 @@ constexpr const char* kSystemReg = R"(WINE REGISTRY Version 2
 [Software\\Halverd] 1700000000
 "Again"="second header of the key"
 
+ 	[Software\\Indented] 1700000000
+"Where"="[not a header]" [Software\\Fake]
+"Next"="under the indented key"
+
 [Software\\Other] 1700000000
 "Bad"=unknown:12
 "Unclosed"="text
@@ -112,6 +116,9 @@ TEST(WineRegistryTest, ReadsValuesAsRegQueryValueExAHandsThemOut) {
          "Escaped", RegistryValue{kRegSz, "name\0"s}},
         {"escaped bracket in key name", "Software\\Br]acket", "Inside",
          RegistryValue{kRegSz, "yes\0"s}},
+        {"header with blanks before it", "Software\\Indented", "Where",
+         RegistryValue{kRegSz, "[not a header]\0"s}},
+        {"bracket within a line", "Software\\Fake", "Next", std::nullopt},
         {"key written twice: later header", "Software\\Halverd", "Again",
          RegistryValue{kRegSz, "second header of the key\0"s}},
         {"key written twice: first header", "Software\\Halverd", "CurrentVersion",
