@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace korvix {
 
@@ -194,38 +197,95 @@ constexpr std::array<char, 256> kPlainFolded = [] {
     return table;
 }();
 
-// Walks the folded name of the plain header "[name]" that starts the text, handing each folded
-// byte to take, until take returns false. True when the whole name was walked; nothing when the
-// header is not plain, and the general decoder must have it.
-template <class Take> std::optional<bool> WalkPlainHeader(std::string_view text, Take take) {
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        char folded = kPlainFolded[static_cast<unsigned char>(text[i])];
-        if (folded == 0) {
-            if (text[i] == ']') {
-                return true;
-            }
-            if (text[i] != '\\' || i + 1 >= text.size() || text[i + 1] != '\\') {
-                return std::nullopt;
-            }
-            folded = '\\';
-            ++i;
-        }
-        if (!take(folded)) {
-            return false;
+// The text of the header "[name]" of a plain name that folds to a path: the path with each
+// backslash doubled, then the closing bracket; empty when no plain name folds to it. For each
+// eight bytes of it, where the character they end in starts, in the text and in the path.
+struct PlainHeader {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> blockStarts;
+};
+
+PlainHeader PlainHeaderOf(std::string_view folded) {
+    PlainHeader plain;
+    for (const char c : folded) {
+        if (c == '\\') {
+            plain.text += "\\\\";
+        } else if (c != 0 && kPlainFolded[static_cast<unsigned char>(c)] == c) {
+            plain.text += c;
+        } else {
+            return {};
         }
     }
-    return std::nullopt;
+    plain.text += ']';
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (std::size_t k = 0; k <= plain.text.size(); k += 8) {
+        while (i < k) {
+            i += plain.text[i] == '\\' ? 2 : 1;
+            ++j;
+        }
+        // Blocks that end between the two bytes of a doubled backslash start the walk at it.
+        plain.blockStarts.emplace_back(i > k ? i - 2 : i, i > k ? j - 1 : j);
+    }
+    return plain;
 }
 
-// Whether the header "[name]" that starts the text names the key whose folded path is given.
-// A plain name is left at its first difference, which is where the general decoder's result
-// would differ too.
-bool HeaderNames(std::string_view text, std::string_view folded) {
+// How many bytes from the start of the name equal the plain header text, ignoring ASCII case,
+// compared eight at a time: a block that holds a difference is left to the byte walk.
+std::size_t PlainBlocksEqual(std::string_view name, std::string_view plain) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080U;
+    std::size_t k = 0;
+    for (; k + 8 <= plain.size() && k + 8 <= name.size(); k += 8) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, name.data() + k, 8);
+        std::memcpy(&b, plain.data() + k, 8);
+        if (a == b) {
+            continue;
+        }
+        if ((a & kHigh) != 0) {
+            break;
+        }
+        // 0x80 in each byte from 'A' to 'Z' (no byte carries into the next below 0x80).
+        const std::uint64_t upper = (a + 0x3F3F3F3F3F3F3F3FU) & ~(a + 0x2525252525252525U) & kHigh;
+        if ((a | (upper >> 2)) != b) {
+            break;
+        }
+    }
+    return k;
+}
+
+// Whether the header "[name]" that starts the text names the key whose folded path is given;
+// plain is that path's PlainHeaderOf. A plain name is left at its first difference, which is
+// where the general decoder's result would differ too.
+bool HeaderNames(std::string_view text, std::string_view folded, const PlainHeader& plain) {
+    // Nearly every name of a file starts as the names around it do: the blocks that equal the
+    // plain text are passed over whole, and the walk starts at the character they end in.
+    std::size_t i = 0;
     std::size_t j = 0;
-    const auto walked =
-        WalkPlainHeader(text, [&](char c) { return j < folded.size() && folded[j++] == c; });
-    if (walked) {
-        return *walked && j == folded.size();
+    if (!plain.text.empty()) {
+        const std::size_t equal = PlainBlocksEqual(text.substr(1), plain.text);
+        if (equal == plain.text.size()) {
+            return true;
+        }
+        std::tie(i, j) = plain.blockStarts[equal / 8];
+    }
+    for (i += 1; i < text.size(); ++i) {
+        char c = kPlainFolded[static_cast<unsigned char>(text[i])];
+        if (c == 0) {
+            if (text[i] == ']') {
+                return j == folded.size();
+            }
+            if (text[i] != '\\' || i + 1 >= text.size() || text[i + 1] != '\\') {
+                break; // not a plain name
+            }
+            c = '\\';
+            ++i;
+        }
+        if (j >= folded.size() || folded[j] != c) {
+            return false;
+        }
+        ++j;
     }
     std::string_view line;
     Lines(text).Next(line);
@@ -472,8 +532,9 @@ const WineRegistry::Values& WineRegistry::ValuesOf(std::string_view text,
     // Every header is compared, in file order so that a key written twice has its later values
     // win. A plain name is left at its first difference, a few bytes in, which costs less than
     // hashing every name of the file when a handful are asked for.
+    const PlainHeader plain = PlainHeaderOf(folded);
     for (const std::size_t header : m_index.headers) {
-        if (!HeaderNames(text.substr(header), folded)) {
+        if (!HeaderNames(text.substr(header), folded, plain)) {
             continue;
         }
         Lines lines(text, header);

@@ -53,6 +53,15 @@ constexpr const char* kSystemReg = R"(WINE REGISTRY Version 2
 [Software\\Br\]acket] 1700000000
 "Inside"="yes"
 
+[Softwar\\Split] 1700000000
+"Where"="split"
+
+[Softwar\Zsplit] 1700000000
+"Where"="another key"
+
+[Software\x5cZone] 1700000000
+"Where"="escaped backslash"
+
 [Software\\Halverd] 1700000000
 "Again"="second header of the key"
 
@@ -116,6 +125,10 @@ TEST(WineRegistryTest, ReadsValuesAsRegQueryValueExAHandsThemOut) {
          "Escaped", RegistryValue{kRegSz, "name\0"s}},
         {"escaped bracket in key name", "Software\\Br]acket", "Inside",
          RegistryValue{kRegSz, "yes\0"s}},
+        {"doubled backslash across eight bytes", "SOFTWAR\\SPLIT", "Where",
+         RegistryValue{kRegSz, "split\0"s}},
+        {"escaped backslash in key name", "Software\\Zone", "Where",
+         RegistryValue{kRegSz, "escaped backslash\0"s}},
         {"header with blanks before it", "Software\\Indented", "Where",
          RegistryValue{kRegSz, "[not a header]\0"s}},
         {"bracket within a line", "Software\\Fake", "Next", std::nullopt},
