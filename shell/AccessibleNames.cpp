@@ -59,7 +59,12 @@ AccessibleNames::AccessibleNames(frmMain& window) : QObject(&window), m_window(w
     NameControls();
     for (QWidget* w : m_window.Tree().All()) {
         if (auto* box = qobject_cast<PictureBox*>(w)) {
-            connect(box, &PictureBox::shownChanged, this, [this, box] { NameSwatch(*box); });
+            connect(box, &PictureBox::shownChanged, this, [this, box] {
+                // A load shows every value before it completes, and then names every swatch.
+                if (!m_window.Loading()) {
+                    NameSwatch(*box);
+                }
+            });
         }
     }
     connect(&m_window, &frmMain::loadCompleted, this, &AccessibleNames::NameSwatches);
