@@ -142,7 +142,7 @@ void StartupAgainstBareWindow(benchmark::State& state, const fs::path& prefix) {
     state.counters["bare_ms"] = Median(bare) * 1e3;
     state.counters["ratio"] = Median(ratios);
     std::cout << "start-up: tool " << Median(tool) * 1e3 << " ms, bare Qt window "
-              << Median(bare) * 1e3 << " ms, ratio " << Median(ratios) << " (target <= 1.5; "
+              << Median(bare) * 1e3 << " ms, ratio " << Median(ratios) << " (target <= 1.35; "
               << "medians of " << ratios.size() << " interleaved pairs)\n";
 }
 
