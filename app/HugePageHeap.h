@@ -1,12 +1,24 @@
 #pragma once
 
+#include <vector>
+
 namespace korvix {
 
-// Lets the heap grow from here on in huge pages, where the system hands them out on request.
+// While it lives, the heap grows in huge pages, where the system hands them out on request.
 // Start-up fills a few megabytes of fresh heap, and on a virtual machine each fresh page costs a
 // fault of some microseconds: hundreds of them were several milliseconds of the start. Costs
-// some megabytes of memory more. Does nothing where the C library or the system has no such
+// about a megabyte more of memory. Does nothing where the C library or the system has no such
 // thing.
-void PutHeapOnHugePages();
+class HugePageHeap {
+public:
+    HugePageHeap();
+    ~HugePageHeap();
+    HugePageHeap(const HugePageHeap&) = delete;
+    HugePageHeap& operator=(const HugePageHeap&) = delete;
+
+private:
+    // What lies below the first huge page, kept from use.
+    std::vector<void*> m_below;
+};
 
 } // namespace korvix

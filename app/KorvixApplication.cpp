@@ -76,7 +76,7 @@ int RunKorvixApplication(int argc, char** argv, StartupMode mode, const WhenShow
         return ParseCommandLine(options).value_or(0);
     }
 
-    PutHeapOnHugePages();
+    const HugePageHeap heap;
     QApplication app(argc, argv);
     SetNames();
     // The same as the caption, so no platform appends it to the title.
