@@ -5,10 +5,10 @@
 namespace korvix {
 
 // While it lives, the heap grows in huge pages, where the system hands them out on request.
-// Start-up fills a few megabytes of fresh heap, and on a virtual machine each fresh page costs a
-// fault of some microseconds: hundreds of them were several milliseconds of the start. Costs
-// about a megabyte more of memory. Does nothing where the C library or the system has no such
-// thing.
+// Start-up fills a megabyte and a half of fresh heap, and on a virtual machine each fresh page
+// costs a fault of some microseconds: hundreds of them were several milliseconds of the start.
+// Costs about two megabytes more of resident memory. Does nothing where the C library or the
+// system has no such thing.
 class HugePageHeap {
 public:
     HugePageHeap();
