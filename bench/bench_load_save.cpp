@@ -2,7 +2,8 @@
 // write of a file of the same size, timed apart so that one's disk flushes do not hold up the
 // other. The table at the end gives (load + save) / plain per size, and the same against a plain
 // read and write that waits for the disk as our save does, and against the least a save that
-// never leaves a half-written file can do (a new file flushed, renamed over, the folder flushed).
+// never leaves a half-written file can do (a new file flushed, renamed over, the folder flushed);
+// then the load and save of a file that was not written in the last seconds.
 //
 // With --memory (or --memory=100 to add 100 MB), it prints instead, for files of 1 and 10 MB, the
 // time and the peak memory of one load and save, each in a process of its own, against the
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,7 +28,6 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -207,6 +208,25 @@ void BM_LoadSave(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(path));
 }
 
+// The same for a file that nobody wrote in the last seconds, as a host's file is when the tool
+// opens it: its time stamp settles whether it changed, so neither the load nor the save has to
+// read it a second time. The difference to BM_LoadSave is what those second reads cost.
+void BM_LoadSaveSettled(benchmark::State& state) {
+    const HostFile file(static_cast<std::size_t>(state.range(0)));
+    const std::string path = file.Path();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        state.ResumeTiming();
+        IniProfile ini{korvix::PathMapper()};
+        if (!LoadAndSave(ini, path, ++round)) {
+            state.SkipWithError("load or save failed");
+            break;
+        }
+    }
+}
+
 void BM_PlainReadWrite(benchmark::State& state) {
     const HostFile file(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -235,6 +255,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_LoadSave)->Apply(Sizes);
+BENCHMARK(BM_LoadSaveSettled)->Apply(Sizes);
 BENCHMARK(BM_PlainReadWrite)->Apply(Sizes);
 #ifndef _WIN32
 BENCHMARK(BM_PlainReadWriteFsynced)->Apply(Sizes);
@@ -260,27 +281,24 @@ public:
     }
 
     void PrintRatios() const {
-        std::printf("\n%-10s %14s %14s %8s %18s %18s\n", "bytes", "load+save ms", "plain ms",
-                    "ratio", "ratio to fsynced", "to durable replace");
+        std::printf("\n%-10s %12s %10s %7s %12s %12s %10s %12s\n", "bytes", "load+save ms",
+                    "plain ms", "ratio", "to fsynced", "to replace", "settled ms", "to fsynced");
         for (const auto& [key, ours] : m_times) {
             if (key.first != "BM_LoadSave") {
                 continue;
             }
-            const auto plain = m_times.find({"BM_PlainReadWrite", key.second});
-            const auto fsynced = m_times.find({"BM_PlainReadWriteFsynced", key.second});
-            const auto replace = m_times.find({"BM_PlainReplaceFsynced", key.second});
-            if (plain == m_times.end()) {
-                continue;
-            }
-            std::printf("%-10lld %14.3f %14.3f %8.2f", key.second, ours, plain->second,
-                        ours / plain->second);
-            if (fsynced != m_times.end()) {
-                std::printf(" %18.2f", ours / fsynced->second);
-            }
-            if (replace != m_times.end()) {
-                std::printf(" %18.2f", ours / replace->second);
-            }
-            std::printf("\n");
+            const auto time = [this, size = key.second](const char* benchmark) {
+                const auto it = m_times.find({benchmark, size});
+                return it != m_times.end() ? it->second : 0.0;
+            };
+            const double plain = time("BM_PlainReadWrite");
+            const double fsynced = time("BM_PlainReadWriteFsynced");
+            const double replace = time("BM_PlainReplaceFsynced");
+            const double settled = time("BM_LoadSaveSettled");
+            const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+            std::printf("%-10lld %12.3f %10.3f %7.2f %12.2f %12.2f %10.3f %12.2f\n", key.second,
+                        ours, plain, ratio(ours, plain), ratio(ours, fsynced), ratio(ours, replace),
+                        settled, ratio(settled, fsynced));
         }
     }
 
