@@ -144,7 +144,10 @@ std::string IniDocument::Encode(std::string_view ansi) const {
 
 // Only lines whose first non-blank character is '[' can start a section, so the pass jumps from
 // one '[' to the next instead of walking every line.
-void IniDocument::Parse() {
+void IniDocument::Parse() const {
+    m_sections.clear();
+    m_lastSection = kNone;
+    m_parsed = true;
     const char* data = m_bytes.data();
     const std::size_t size = m_bytes.size();
     const std::size_t start = std::string_view(m_bytes).starts_with(kBom) ? kBom.size() : 0;
@@ -218,6 +221,9 @@ std::string_view IniDocument::Content(const Line& line) const {
 }
 
 std::size_t IniDocument::FindSection(std::string_view name) const {
+    if (!m_parsed) {
+        Parse();
+    }
     name = Trim(name);
     const std::string_view bytes(m_bytes);
     const auto named = [&](const Section& s) {
@@ -637,7 +643,7 @@ void IniDocument::Settle() {
     m_renderedValid = false;
     m_sections.clear();
     m_lastSection = kNone;
-    Parse();
+    m_parsed = false;
 }
 
 std::string_view IniDocument::Original() const {

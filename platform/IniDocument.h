@@ -111,7 +111,7 @@ private:
     void Decode(std::string source);
     std::string Encode(std::string_view ansi) const;
     std::vector<std::string_view> AnsiPieces() const;
-    void Parse();
+    void Parse() const;
     Line LineAt(std::size_t begin) const;
     std::string_view Content(const Line& line) const;
     std::size_t FindSection(std::string_view name) const;
@@ -121,7 +121,10 @@ private:
     Line InsertionLine(std::size_t section) const;
 
     std::string m_bytes; // ANSI text
-    std::vector<Section> m_sections;
+    // Parsed from m_bytes at the first lookup after they change (a save's new bytes are parsed
+    // only if another lookup comes).
+    mutable std::vector<Section> m_sections;
+    mutable bool m_parsed = false;
     // The section found last: lookups come in runs of keys of one section, and a large file has
     // many sections to search.
     mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
@@ -132,7 +135,7 @@ private:
     std::string m_source;
     std::vector<std::size_t> m_sourceAt;
     mutable std::deque<std::string> m_encoded; // new lines in UTF-16, for Pieces
-    std::string m_lineEnd = "\r\n";
+    mutable std::string m_lineEnd = "\r\n";
 
     // Writes over the parsed bytes.
     std::map<std::size_t, std::string> m_replaced;               // line offset -> new content
