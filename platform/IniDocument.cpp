@@ -146,7 +146,7 @@ std::string IniDocument::Encode(std::string_view ansi) const {
 // one '[' to the next instead of walking every line.
 void IniDocument::Parse() const {
     m_sections.clear();
-    m_lastSection = kNone;
+    m_foundSections.clear();
     m_parsed = true;
     const char* data = m_bytes.data();
     const std::size_t size = m_bytes.size();
@@ -230,16 +230,20 @@ std::size_t IniDocument::FindSection(std::string_view name) const {
         return s.nameEnd - s.nameBegin == name.size() &&
                SameName(bytes.substr(s.nameBegin, s.nameEnd - s.nameBegin), name);
     };
-    if (m_lastSection < m_sections.size() && named(m_sections[m_lastSection])) {
-        return m_lastSection; // the first of that name: the sections do not change between parses
-    }
-    for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        if (named(m_sections[i])) {
-            m_lastSection = i;
-            return i;
+    for (const auto& [found, index] : m_foundSections) {
+        if (SameName(found, name)) {
+            return index; // the sections do not change between parses
         }
     }
-    return kNone;
+    std::size_t index = kNone;
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (named(m_sections[i])) {
+            index = i;
+            break;
+        }
+    }
+    m_foundSections.emplace_back(name, index);
+    return index;
 }
 
 std::size_t IniDocument::FindNewSection(std::string_view name) const {
@@ -642,7 +646,7 @@ void IniDocument::Settle() {
     m_rendered.shrink_to_fit();
     m_renderedValid = false;
     m_sections.clear();
-    m_lastSection = kNone;
+    m_foundSections.clear();
     m_parsed = false;
 }
 

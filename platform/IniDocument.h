@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvix {
@@ -125,9 +126,9 @@ private:
     // only if another lookup comes).
     mutable std::vector<Section> m_sections;
     mutable bool m_parsed = false;
-    // The section found last: lookups come in runs of keys of one section, and a large file has
-    // many sections to search.
-    mutable std::size_t m_lastSection = static_cast<std::size_t>(-1);
+    // The sections looked up so far, found or not: a load and a save ask for the same few names
+    // over and over, and a large file has many sections to search.
+    mutable std::vector<std::pair<std::string, std::size_t>> m_foundSections;
     // A UTF-16 file as read, and where in it each byte of m_bytes came from (one more entry
     // for the end).
     Encoding m_encoding = Encoding::Ansi;
