@@ -147,6 +147,7 @@ std::string IniDocument::Encode(std::string_view ansi) const {
 void IniDocument::Parse() const {
     m_sections.clear();
     m_foundSections.clear();
+    m_keys.clear();
     m_parsed = true;
     const char* data = m_bytes.data();
     const std::size_t size = m_bytes.size();
@@ -286,7 +287,7 @@ std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::string_view sectio
 
     if (const std::size_t s = FindSection(section); s != kNone) {
         const std::string_view bytes(m_bytes);
-        for (const Section::Key& k : KeysOf(m_sections[s])) {
+        for (const Key& k : KeysOf(s)) {
             if (k.nameSize != key.size() || !SameName(bytes.substr(k.nameBegin, k.nameSize), key)) {
                 continue;
             }
@@ -307,23 +308,23 @@ std::optional<IniDocument::KeyLine> IniDocument::FindKey(std::string_view sectio
     return std::nullopt;
 }
 
-const std::vector<IniDocument::Section::Key>& IniDocument::KeysOf(const Section& section) const {
-    if (!section.keys) {
-        std::vector<Section::Key> keys;
+const std::vector<IniDocument::Key>& IniDocument::KeysOf(std::size_t section) const {
+    const auto [it, added] = m_keys.try_emplace(section);
+    if (added) {
+        const Section& sec = m_sections[section];
         const std::string_view bytes(m_bytes);
-        for (std::size_t pos = section.body; pos < section.end;) {
+        for (std::size_t pos = sec.body; pos < sec.end;) {
             const Line line = LineAt(pos);
             if (const auto kv =
                     ParseKeyLine(bytes.substr(line.begin, line.contentEnd - line.begin))) {
-                keys.push_back({line.begin,
-                                static_cast<std::size_t>(kv->name.data() - bytes.data()),
-                                kv->name.size()});
+                it->second.push_back({line.begin,
+                                      static_cast<std::size_t>(kv->name.data() - bytes.data()),
+                                      kv->name.size()});
             }
             pos = line.end;
         }
-        section.keys = std::move(keys);
     }
-    return *section.keys;
+    return it->second;
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
@@ -647,6 +648,7 @@ void IniDocument::Settle() {
     m_renderedValid = false;
     m_sections.clear();
     m_foundSections.clear();
+    m_keys.clear();
     m_parsed = false;
 }
 

@@ -83,14 +83,12 @@ private:
         std::size_t header = 0; // offset of its header line
         std::size_t body = 0;   // offset after the header line
         std::size_t end = 0;    // offset of the next header line, or the end of the bytes
-        // Its key lines, made at the first lookup in it: a load and a save look up each of its
-        // keys, and would otherwise parse every line of it each time. A write keeps a line's key.
-        struct Key {
-            std::size_t line = 0; // offset of the line
-            std::size_t nameBegin = 0;
-            std::size_t nameSize = 0;
-        };
-        mutable std::optional<std::vector<Key>> keys;
+    };
+    // A key line of a section.
+    struct Key {
+        std::size_t line = 0; // offset of the line
+        std::size_t nameBegin = 0;
+        std::size_t nameSize = 0;
     };
     // A section that a write added at the end of the file.
     struct NewSection {
@@ -118,7 +116,7 @@ private:
     std::size_t FindSection(std::string_view name) const;
     std::size_t FindNewSection(std::string_view name) const;
     std::optional<KeyLine> FindKey(std::string_view section, std::string_view key) const;
-    const std::vector<Section::Key>& KeysOf(const Section& section) const;
+    const std::vector<Key>& KeysOf(std::size_t section) const;
     Line InsertionLine(std::size_t section) const;
 
     std::string m_bytes; // ANSI text
@@ -129,6 +127,10 @@ private:
     // The sections looked up so far, found or not: a load and a save ask for the same few names
     // over and over, and a large file has many sections to search.
     mutable std::vector<std::pair<std::string, std::size_t>> m_foundSections;
+    // The key lines of each section looked up in, made at its first lookup: a load and a save
+    // look up each of its keys, and would otherwise parse every line of it each time. A write
+    // keeps a line's key.
+    mutable std::map<std::size_t, std::vector<Key>> m_keys;
     // A UTF-16 file as read, and where in it each byte of m_bytes came from (one more entry
     // for the end).
     Encoding m_encoding = Encoding::Ansi;
