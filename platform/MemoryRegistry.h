@@ -21,12 +21,17 @@ public:
     std::optional<RegistryValue> Query(const std::string& subKey, const std::string& valueName,
                                        RegistryView view) const override;
 
+    // Whether it stands for a Wine prefix's registry (a real one on Windows is not).
+    void SetIsWine(bool wine) { m_wine = wine; }
+    bool IsWine() const override { return m_wine; }
+
 private:
     using Name = std::tuple<RegistryView, std::string, std::string>;
     static Name MakeName(RegistryView view, const std::string& subKey,
                          const std::string& valueName);
 
     std::map<Name, RegistryValue> m_values;
+    bool m_wine = false;
 };
 
 } // namespace korvix

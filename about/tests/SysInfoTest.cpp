@@ -16,12 +16,6 @@ namespace {
 
 const std::string kMsinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 
-class WineRegistry32 : public MemoryRegistry {
-public:
-    bool IsWine() const override { return wine; }
-    bool wine = true;
-};
-
 class RecordingLauncher : public ProgramLauncher {
 public:
     bool Start(const std::vector<std::string>& argv) const override {
@@ -47,7 +41,8 @@ class SysInfoKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SysInfoKeyTest, ReadsTheValueAsTheHostLookupDoes) {
     const KeyCase& c = GetParam();
-    WineRegistry32 registry;
+    MemoryRegistry registry;
+    registry.SetIsWine(true);
     if (c.value32) {
         registry.Set(RegistryView::Bits32, kMsinfoKey, "PATH", *c.value32);
     }
@@ -86,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Without a window: what Start runs, or that it runs nothing.
 TEST(SysInfoStartTest, RunsThePathUnderWineOrNothing) {
-    WineRegistry32 registry;
+    MemoryRegistry registry;
+    registry.SetIsWine(true);
     const FileServices files{PathMapper()};
     const RecordingLauncher launcher;
     const SysInfo sysInfo(registry, files, launcher);
@@ -104,7 +100,7 @@ TEST(SysInfoStartTest, RunsThePathUnderWineOrNothing) {
     EXPECT_EQ(launcher.started[0], expected);
 
 #ifndef _WIN32
-    registry.wine = false;
+    registry.SetIsWine(false);
     EXPECT_FALSE(sysInfo.Start()) << "no Wine prefix to run it in";
     EXPECT_EQ(launcher.started.size(), 1u);
 #endif

@@ -30,12 +30,6 @@ namespace {
 const std::string kMsinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 const std::string kLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
-class TestRegistry : public MemoryRegistry {
-public:
-    bool IsWine() const override { return wine; }
-    bool wine = true;
-};
-
 class RecordingLauncher : public ProgramLauncher {
 public:
     bool Start(const std::vector<std::string>& argv) const override {
@@ -62,6 +56,7 @@ public:
         QDir(m_prefix.path()).mkpath(QStringLiteral("dosdevices"));
         QFile::link(QStringLiteral("../drive_c"),
                     m_prefix.filePath(QStringLiteral("dosdevices/c:")));
+        registry.SetIsWine(true);
     }
     // A file on drive C:, given by its DOS path.
     void AddFile(QString dosPath) {
@@ -78,7 +73,7 @@ private:
 
 public:
     FileServices files;
-    TestRegistry registry;
+    MemoryRegistry registry;
     RecordingLauncher launcher;
     ScriptedDialogService dialogs;
 };
@@ -197,7 +192,7 @@ void tst_frmAbout::startSysInfo() {
     for (const QString& file : files) {
         world.AddFile(file);
     }
-    world.registry.wine = wine;
+    world.registry.SetIsWine(wine);
     world.launcher.starts = starts;
     frmAbout box(world.registry, world.files, world.launcher, world.dialogs);
 
