@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace korvix {
 
@@ -342,6 +343,11 @@ std::optional<std::string> IniDocument::RawValue(std::string_view section,
     return std::nullopt;
 }
 
+bool IniDocument::IsUtf32(std::string_view bytes) {
+    using namespace std::string_view_literals;
+    return bytes.starts_with("\xFF\xFE\0\0"sv) || bytes.starts_with("\0\0\xFE\xFF"sv);
+}
+
 std::string_view IniDocument::StripQuotes(std::string_view raw) {
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') &&
         raw.back() == raw.front()) {
@@ -666,6 +672,141 @@ bool IniDocument::Changed() const {
         pos += piece.size();
     }
     return pos != m_bytes.size();
+}
+
+namespace {
+
+// FNV-1a over a name folded as SameName compares, continuing from h.
+std::uint64_t HashName(std::uint64_t h, std::string_view name) {
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+    }
+    return h;
+}
+
+// Where the next line break (CR or LF) at or after i lies, or npos; memchr keeps a large file's
+// walk fast.
+std::size_t NextLineBreak(std::string_view piece, std::size_t i) {
+    const char* from = piece.data() + i;
+    const std::size_t rest = piece.size() - i;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
+    const std::size_t upTo = lf ? static_cast<std::size_t>(lf - from) : rest;
+    if (const auto* cr = static_cast<const char*>(std::memchr(from, '\r', upTo))) {
+        return i + static_cast<std::size_t>(cr - from);
+    }
+    return lf ? i + upTo : std::string_view::npos;
+}
+
+} // namespace
+
+std::vector<std::uint64_t> IniDocument::SectionHashes() const {
+    if (!m_parsed) {
+        Parse();
+    }
+    const std::string_view bytes(m_bytes);
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(m_sections.size());
+    for (const Section& section : m_sections) {
+        hashes.push_back(
+            HashName(14695981039346656037ull,
+                     bytes.substr(section.nameBegin, section.nameEnd - section.nameBegin)));
+    }
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+std::optional<std::string>
+IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& keys) const {
+    std::vector<std::optional<std::string>> found(keys.size());
+    std::vector<std::uint64_t> sections;
+    std::unordered_set<std::uint64_t> seen;
+    std::vector<std::size_t> wanted; // the keys asked for in the section being read
+    bool firstOfItsName = false;
+    bool firstLine = true;
+    const auto line = [&](std::string_view content) {
+        if (firstLine && content.starts_with(kBom)) {
+            content.remove_prefix(kBom.size());
+        }
+        firstLine = false;
+        if (const auto name = HeaderName(content)) {
+            const std::uint64_t hash = HashName(14695981039346656037ull, *name);
+            // Lookups find the first section of a name only.
+            firstOfItsName = seen.insert(hash).second;
+            if (firstOfItsName) {
+                sections.push_back(hash);
+            }
+            wanted.clear();
+            for (std::size_t i = 0; firstOfItsName && i < keys.size(); ++i) {
+                if (SameName(keys[i].first, *name)) {
+                    wanted.push_back(i);
+                }
+            }
+            return;
+        }
+        if (wanted.empty()) {
+            return;
+        }
+        if (const auto kv = ParseKeyLine(content)) {
+            for (const std::size_t i : wanted) {
+                if (!found[i] && SameName(keys[i].second, kv->name)) {
+                    found[i] = std::string(StripQuotes(kv->value));
+                }
+            }
+        }
+    };
+    // Lines end at CR, LF or CR LF, as LineAt splits them; a line may span pieces.
+    std::string carry;
+    bool afterCr = false;
+    for (const std::string_view piece : AnsiPieces()) {
+        std::size_t i = 0;
+        if (afterCr && !piece.empty()) {
+            i = piece.front() == '\n' ? 1 : 0;
+            afterCr = false;
+        }
+        while (i < piece.size()) {
+            const std::size_t end = NextLineBreak(piece, i);
+            if (end == std::string_view::npos) {
+                carry.append(piece.substr(i));
+                break;
+            }
+            if (carry.empty()) {
+                line(piece.substr(i, end - i));
+            } else {
+                carry.append(piece.substr(i, end - i));
+                line(carry);
+                carry.clear();
+            }
+            i = end + 1;
+            if (piece[end] == '\r') {
+                if (i < piece.size() && piece[i] == '\n') {
+                    ++i;
+                } else if (i == piece.size()) {
+                    afterCr = true;
+                }
+            }
+        }
+    }
+    if (!carry.empty()) {
+        line(carry);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto expected = Get(keys[i].first, keys[i].second);
+        if (found[i] != expected) {
+            return "[" + keys[i].first + "] " + keys[i].second +
+                   "= would not read back as written.";
+        }
+    }
+    std::sort(sections.begin(), sections.end());
+    const std::vector<std::uint64_t> before = SectionHashes();
+    if (!std::includes(sections.begin(), sections.end(), before.begin(), before.end())) {
+        return std::string("a section of the file would be lost.");
+    }
+    return std::nullopt;
+}
+
+bool IniDocument::EndsWithLineBreak() const {
+    return m_bytes.empty() || m_bytes.back() == '\n' || m_bytes.back() == '\r';
 }
 
 } // namespace korvix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -50,6 +51,10 @@ public:
     // even would make it read as UTF-16, as other text. Nothing when writes can be made.
     std::optional<std::string> RejectWrites() const;
 
+    // Whether the bytes start with a UTF-32 byte-order mark: text that the profile functions
+    // cannot read as either encoding they know.
+    static bool IsUtf32(std::string_view bytes);
+
     // One matching pair of quotes taken off, as a profile read does.
     static std::string_view StripQuotes(std::string_view raw);
 
@@ -67,6 +72,20 @@ public:
     std::string_view Original() const;
     // Whether the writes so far made the bytes differ from those the document was made from.
     bool Changed() const;
+
+    // Every section name of the bytes the document was made from (or last settled), as the
+    // profile functions tell names apart, each as a hash, sorted and unique: enough to tell
+    // whether another version of the file lost a section of this one, without a walk over its
+    // lines.
+    std::vector<std::uint64_t> SectionHashes() const;
+    // Reads the bytes that Pieces gives (every write so far in) as a load reads them, and says
+    // what differs from what this document answers: a key of these that reads otherwise or not
+    // at all, or a section of the original bytes that is gone. Nothing when all reads back. One
+    // pass over the pieces, without a copy of the file.
+    std::optional<std::string>
+    ReadsBack(const std::vector<std::pair<std::string, std::string>>& keys) const;
+    // Whether those bytes end with a line break, or are empty: a file cut off mid-line does not.
+    bool EndsWithLineBreak() const;
 
 private:
     // A line as offsets into m_bytes.

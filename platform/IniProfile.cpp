@@ -1,7 +1,9 @@
 #include "IniProfile.h"
 
 #include "FileLock.h"
+#include "FileShape.h"
 #include "IniDocument.h"
+#include "StableRead.h"
 
 #include <chrono>
 #include <cstring>
@@ -44,25 +46,17 @@ std::string_view TrimDefault(std::string_view text) {
 // The real integer read goes through a 30-character text buffer.
 constexpr std::size_t kIntBuffer = 30;
 
-// A file changed within this long before we read it may change again without a new stamp: the
-// coarsest file times (FAT) step every two seconds, and a rewrite in place keeps size and inode.
-constexpr std::int64_t kStampGrainNs = 2'000'000'000;
-
-std::int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-bool StampIsConclusiveAt(const FileStamp& stamp, std::int64_t readAtNs) {
-    return stamp.modifiedNs + kStampGrainNs < readAtNs;
-}
-
-// A file being rewritten while we read it gives a torn copy, which must not pass for the file:
-// a load of it would read defaults for the keys it lacks, and a save would write them back.
-constexpr int kReadAttempts = 5;
 // How often a save merges again because the file changed under it before giving up.
 constexpr int kMergeAttempts = 20;
+// How long a file that lost a section of the host's must hold still before a save takes it as
+// the host's own doing; a host rewriting its file is done far sooner.
+constexpr std::chrono::milliseconds kSettle{150};
+// How often a save looks again at a file caught mid-rewrite.
+constexpr std::chrono::milliseconds kTornPause{10};
+// How long a save watches the file it replaced for a host's write that landed there (opened
+// before the rename), when the host was writing the file just before.
+constexpr std::chrono::milliseconds kLateWatch{100};
+constexpr std::chrono::milliseconds kLatePoll{5};
 
 #ifndef _WIN32
 // The file a save merged, held open across the rename: a host that opened it just before the
@@ -80,67 +74,7 @@ struct MergedFile {
         fd = to;
     }
 };
-
-std::optional<std::string> ReadOpenFile(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, std::size_t(n));
-        at += n;
-    }
-}
-
-// Whether the open file holds exactly these bytes, compared block by block: no second copy of a
-// large file is made just to be thrown away.
-bool HoldsBytes(int fd, std::string_view expected) {
-    char block[65536];
-    for (std::size_t at = 0;;) {
-        const ssize_t n = ::pread(fd, block, sizeof block, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            return at == expected.size();
-        }
-        const auto got = static_cast<std::size_t>(n);
-        if (got > expected.size() - at || std::memcmp(block, expected.data() + at, got) != 0) {
-            return false;
-        }
-        at += got;
-    }
-}
 #endif
-
-// Whether the file still has this stamp and these bytes.
-bool StillHolds(const std::string& nativePath, const FileStamp& stamp, std::string_view expected) {
-#ifndef _WIN32
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    const auto now = StampOfOpenFile(fd);
-    const bool same = now && *now == stamp && HoldsBytes(fd, expected);
-    ::close(fd);
-    return same;
-#else
-    std::error_code error;
-    const auto again = ReadFileWithStamp(nativePath, error);
-    return again && again->stamp == stamp && again->bytes == expected;
-#endif
-}
 
 std::string Seconds(std::chrono::milliseconds wait) {
     const auto ms = wait.count();
@@ -171,43 +105,19 @@ IniProfile::IniProfile(PathMapper mapper) : m_mapper(std::move(mapper)) {}
 
 IniProfile::~IniProfile() = default;
 
-// A read counts when the file has the same stamp after it as before, and, where a change could
-// hide within the stamp's grain, a second read gives the same bytes.
 IniProfile::CacheEntry* IniProfile::Load(const std::string& nativePath, std::error_code& error) {
-    std::optional<FileContents> contents;
-    std::int64_t readAtNs = 0;
-    bool settled = false;
-    for (int attempt = 0; attempt < kReadAttempts && !settled; ++attempt) {
-        if (attempt > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
-        }
-        readAtNs = NowNs();
-        contents = ReadFileWithStamp(nativePath, error);
-        if (!contents) {
-            m_cache.erase(nativePath);
-            return nullptr;
-        }
-        if (m_readHook) {
-            m_readHook();
-        }
-        const auto after = StampOf(nativePath);
-        if (!after || !(*after == contents->stamp)) {
-            continue;
-        }
-        if (StampIsConclusiveAt(contents->stamp, readAtNs)) {
-            settled = true;
-            continue;
-        }
-        settled = StillHolds(nativePath, contents->stamp, contents->bytes);
+    auto read = ReadStable(nativePath, error, m_readHook);
+    if (read && IniDocument::IsUtf32(read->contents.bytes)) {
+        read.reset();
+        error = std::make_error_code(std::errc::illegal_byte_sequence);
     }
-    if (!settled) {
+    if (!read) {
         m_cache.erase(nativePath);
-        error = std::make_error_code(std::errc::device_or_resource_busy);
         return nullptr;
     }
     ++m_fileLoads;
-    auto entry = std::make_unique<CacheEntry>(
-        CacheEntry{contents->stamp, IniDocument(std::move(contents->bytes)), readAtNs, {}});
+    auto entry = std::make_unique<CacheEntry>(CacheEntry{
+        read->contents.stamp, IniDocument(std::move(read->contents.bytes)), read->readAtNs, {}});
     CacheEntry* raw = entry.get();
     m_cache[nativePath] = std::move(entry);
     return raw;
@@ -307,8 +217,18 @@ IniProfile::Pin IniProfile::PinFile(const std::string& path) {
     m_pinned.reset();
     std::error_code error;
     const IniDocument* document = Document(path, &error);
-    m_pinned = Pinned{path, document, document ? std::error_code() : error};
+    std::optional<FileStamp> stamp;
+    if (const auto native = m_mapper.ToNative(path); native && document) {
+        if (const auto it = m_cache.find(*native); it != m_cache.end()) {
+            stamp = it->second->stamp;
+        }
+    }
+    m_pinned = Pinned{path, document, document ? std::error_code() : error, stamp};
     return Pin(*this);
+}
+
+std::optional<FileStamp> IniProfile::PinnedStamp() const {
+    return m_pinned ? m_pinned->stamp : std::nullopt;
 }
 
 IniProfile::Pin::~Pin() {
@@ -322,46 +242,134 @@ void IniProfile::Transaction::Write(std::string section, std::string key, std::s
     m_writes.emplace_back(std::move(section), std::make_pair(std::move(key), std::move(value)));
 }
 
+struct IniProfile::MergeBase {
+    std::string nativePath;
+    KeyBases keys;
+    FileShape shape; // of the file as the load saw it
+};
+
 void IniProfile::SetMergeBase(const std::string& path, const std::vector<KeyWrite>& wouldWrite) {
     const auto native = m_mapper.ToNative(path);
     if (!native) {
+        m_base.reset();
         return;
     }
     const IniDocument* document = Document(path);
-    KeyBases& bases = m_bases[*native];
-    bases.clear();
+    auto base = std::make_unique<MergeBase>();
+    base->nativePath = *native;
     for (const KeyWrite& w : wouldWrite) {
-        bases[{w.section, w.key}] =
+        base->keys[{w.section, w.key}] =
             KeyBase{document ? document->RawValue(w.section, w.key) : std::nullopt, w.value};
     }
+    if (document) {
+        base->shape = FileShape::Of(*document);
+    }
+    m_base = std::move(base);
 }
 
-AtomicWriteResult IniProfile::Transaction::Commit() {
-    m_owner.m_pinned.reset(); // a commit may replace the pinned copy
+bool IniProfile::HasMergeBase(const std::string& path) const {
+    const auto native = m_mapper.ToNative(path);
+    return native && m_base && m_base->nativePath == *native;
+}
+
+std::optional<std::string> IniProfile::LeftoverBackup(const std::string& path) const {
+    const auto native = m_mapper.ToNative(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    const auto backup = FindLeftoverBackup(*native);
+    if (!backup) {
+        return std::nullopt;
+    }
+    // Named as the caller named the file, where the copy lies beside it.
+    const bool beside = *backup == *native + kBackupSuffix;
+    return LeftoverBackupText(path, beside ? path + kBackupSuffix : *backup);
+}
+
+std::string IniProfile::DescribeError(const std::string& path, const std::error_code& error) const {
+    return DescribeReadError(m_mapper.ToNative(path).value_or(path), error);
+}
+
+std::optional<AtomicWriteResult> IniProfile::Transaction::RejectedWrite() const {
     for (const auto& [section, write] : m_writes) {
         if (auto why = IniDocument::RejectWrite(section, write.first, write.second)) {
             return AtomicWriteResult{false, std::move(*why)};
         }
     }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<AtomicWriteResult> LockFailure(const FileLock& lock, const std::string& native,
+                                             std::chrono::milliseconds wait) {
+    switch (lock.Status()) {
+    case FileLock::State::Held:
+    case FileLock::State::Unavailable:
+        // Where no lock file can be made beside the file, the save goes on without it: the
+        // merge still keeps what others wrote, only two of our saves may then both merge at once.
+        return std::nullopt;
+    case FileLock::State::Busy:
+        return AtomicWriteResult{
+            false, "Another save of " + native +
+                       " by this tool (another window or korvix-ini) still holds its lock " +
+                       lock.LockPath() + " after " + Seconds(wait) +
+                       ". Nothing was written; try again when that save has finished."};
+    case FileLock::State::Unsafe:
+        return AtomicWriteResult{false, lock.Why()};
+    }
+    return std::nullopt;
+}
+
+#ifndef _WIN32
+// What a host wrote into the file a save replaced (held open as fd, merged at stamp `merged`)
+// after the save's rename: its bytes once it holds still, or nothing. Looks for at most `watch`.
+std::optional<std::string> LateWrite(int fd, const FileStamp& merged, const FileStamp& written,
+                                     std::chrono::milliseconds watch) {
+    const auto until = std::chrono::steady_clock::now() + watch;
+    std::optional<FileStamp> seen;
+    for (;;) {
+        const auto now = StampOfOpenFile(fd);
+        if (now && now->fileId != written.fileId && !(*now == merged)) {
+            if (watch.count() == 0 || (seen && *seen == *now)) {
+                return ReadOpenFile(fd);
+            }
+            seen = now;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return seen ? ReadOpenFile(fd) : std::nullopt;
+        }
+        std::this_thread::sleep_for(kLatePoll);
+    }
+}
+#endif
+
+AtomicWriteResult BeingWritten(const std::string& native) {
+    return AtomicWriteResult{false, native + " is being written by another program: it stayed "
+                                             "incomplete while this save waited for it, so "
+                                             "nothing was saved. Try again in a moment."};
+}
+
+} // namespace
+
+AtomicWriteResult IniProfile::Transaction::Commit() {
+    m_owner.m_pinned.reset(); // a commit may replace the pinned copy
+    if (auto rejected = RejectedWrite()) {
+        return *rejected;
+    }
     const auto native = m_owner.m_mapper.ToNative(m_path);
     if (!native) {
         return AtomicWriteResult{false, "Cannot tell where " + m_path + " lies on this system."};
     }
-
-    // Where no lock file can be made beside the file, the save goes on without it: the merge
-    // below still keeps what others wrote, only two of our saves may then both merge at once.
     const FileLock lock(*native, m_owner.m_lockWait);
-    if (lock.Status() == FileLock::State::Busy) {
-        return AtomicWriteResult{
-            false, "Another save of " + *native +
-                       " by this tool (another window or korvix-ini) still holds its lock " +
-                       lock.LockPath() + " after " + Seconds(m_owner.m_lockWait) +
-                       ". Nothing was written; try again when that save has finished."};
+    if (auto failed = LockFailure(lock, *native, m_owner.m_lockWait)) {
+        return *failed;
     }
-    KeyBases* bases = nullptr;
-    if (const auto it = m_owner.m_bases.find(*native); it != m_owner.m_bases.end()) {
-        bases = &it->second;
-    }
+    MergeBase* base =
+        m_owner.m_base && m_owner.m_base->nativePath == *native ? m_owner.m_base.get() : nullptr;
+    // How long a save waits for a host to finish rewriting the file.
+    const auto patience = std::chrono::steady_clock::now() + m_owner.m_lockWait;
+    const auto waitedTooLong = [&] { return std::chrono::steady_clock::now() >= patience; };
 
 #ifndef _WIN32
     MergedFile merged;
@@ -369,7 +377,16 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
     // had written in its place: merged again, over our own file if it is still there.
     std::optional<std::pair<std::string, CacheEntry>> late;
 #endif
-    for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
+    // A file that lost a host's section: the version first seen that way and since when.
+    std::optional<FileStamp> settling;
+    auto settlingSince = std::chrono::steady_clock::now();
+    // Whether the host was seen writing the file during this save.
+    bool hostBusy = false;
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto& [section, write] : m_writes) {
+        names.emplace_back(section, write.first);
+    }
+    for (int attempt = 0; attempt < kMergeAttempts;) {
         // The file as it is on disk now: the cached copy when its stamp is still the file's;
         // where the stamp's grain could hide a rewrite, the check before the write compares the
         // bytes. The writes go straight into it; should the replace fail, the entry is dropped
@@ -395,6 +412,8 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             std::error_code error;
             entry = m_owner.Load(*native, error);
             if (!entry && error == std::errc::device_or_resource_busy) {
+                hostBusy = true;
+                ++attempt;
                 continue;
             }
             if (!entry && error != std::errc::no_such_file_or_directory) {
@@ -412,29 +431,65 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             return AtomicWriteResult{false, *native + " cannot be saved: " + *why};
         }
 
+        // A file caught while its host rewrites it is never a merge base: what it lacks would
+        // pass for deleted. Wait for the host to finish, or refuse.
+        if (base && !created) {
+            bool lostOwnKeys = false;
+            for (const auto& [name, key] : base->keys) {
+                if (key.file && !entry->document.RawValue(name.first, name.second)) {
+                    lostOwnKeys = true;
+                    break;
+                }
+            }
+            const CurrentFileVerdict verdict =
+                JudgeCurrentFile(base->shape, FileShape::Of(entry->document), lostOwnKeys);
+            const bool settled = verdict == CurrentFileVerdict::Settle && settling &&
+                                 *settling == entry->stamp &&
+                                 std::chrono::steady_clock::now() - settlingSince >= kSettle;
+            if (verdict == CurrentFileVerdict::Torn ||
+                (verdict == CurrentFileVerdict::Settle && !settled)) {
+                hostBusy = true;
+                if (waitedTooLong()) {
+                    m_owner.m_cache.erase(*native);
+                    return BeingWritten(*native);
+                }
+                if (verdict == CurrentFileVerdict::Settle &&
+                    !(settling && *settling == entry->stamp)) {
+                    settling = entry->stamp;
+                    settlingSince = std::chrono::steady_clock::now();
+                }
+                m_owner.m_cache.erase(*native);
+                std::this_thread::sleep_for(verdict == CurrentFileVerdict::Torn ? kTornPause
+                                                                                : kSettle);
+                continue;
+            }
+        }
+
         // Three-way merge: a key the caller left as it was at the base keeps a value that
-        // someone else gave it since.
+        // someone else gave it since; a key the file lost gets the caller's value.
         std::vector<bool> written(m_writes.size(), true);
         for (std::size_t i = 0; i < m_writes.size(); ++i) {
             const auto& [section, write] = m_writes[i];
-            if (bases) {
-                if (const auto b = bases->find({section, write.first});
-                    b != bases->end() && b->second.ours == write.second &&
-                    entry->document.RawValue(section, write.first) != b->second.file) {
-                    written[i] = false;
-                    continue;
+            if (base) {
+                if (const auto b = base->keys.find({section, write.first});
+                    b != base->keys.end() && b->second.ours == write.second) {
+                    const auto now = entry->document.RawValue(section, write.first);
+                    if (now && now != b->second.file) {
+                        written[i] = false;
+                        continue;
+                    }
                 }
             }
             entry->document.Set(section, write.first, write.second);
         }
         const auto rememberWritten = [&] {
-            if (!bases) {
+            if (!base) {
                 return;
             }
             for (std::size_t i = 0; i < m_writes.size(); ++i) {
                 const auto& [section, write] = m_writes[i];
                 if (written[i]) {
-                    (*bases)[{section, write.first}] =
+                    base->keys[{section, write.first}] =
                         KeyBase{entry->document.RawValue(section, write.first), write.second};
                 }
             }
@@ -472,11 +527,20 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         if (!lateEntry && !entry->document.Changed()) {
             if (unverified && !stillMerged(true)) {
                 m_owner.m_cache.erase(*native);
+                ++attempt;
                 continue;
             }
             rememberWritten();
             RemoveStaleTempFiles(*native); // a save with nothing to write still tidies up
             return {};
+        }
+
+        // What is about to replace the file must read back as it was merged: every key of ours
+        // with its value, every section the file had. (The merge only sets values, so the
+        // host's lines stay; this catches the day it does not.)
+        if (auto wrong = entry->document.ReadsBack(names)) {
+            m_owner.m_cache.erase(*native);
+            return AtomicWriteResult{false, *native + " was not saved: " + *wrong};
         }
 
         // Checked once before the new copy is written, and again just before it takes the
@@ -485,12 +549,17 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         // written in vain costs less than reading every file twice.
         if (!stillMerged(false)) {
             m_owner.m_cache.erase(*native);
+            hostBusy = true;
+            ++attempt;
             continue;
         }
+        hostBusy = hostBusy || !entry->StampIsConclusive();
         AtomicWriteResult result = WriteFileAtomically(
             *native, entry->document.Pieces(), m_owner.m_faults, [&] { return stillMerged(true); });
         if (result.stale) {
             m_owner.m_cache.erase(*native);
+            hostBusy = true;
+            ++attempt;
             continue;
         }
         const auto writtenStamp = result.ok ? StampOf(*native) : std::nullopt;
@@ -501,17 +570,16 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
 #ifndef _WIN32
         if (merged.fd >= 0) {
             // (An in-place write changed that very file itself: nothing can have landed beside.)
-            if (const auto now = StampOfOpenFile(merged.fd);
-                now && now->fileId != writtenStamp->fileId && !(*now == entry->stamp)) {
-                if (auto bytes = ReadOpenFile(merged.fd)) {
-                    CacheEntry ours;
-                    ours.stamp = *writtenStamp;
-                    ours.written = entry->document.Render();
-                    ours.readAtNs = NowNs();
-                    late.emplace(std::move(*bytes), std::move(ours));
-                    m_owner.m_cache.erase(*native);
-                    continue;
-                }
+            if (auto bytes = LateWrite(merged.fd, entry->stamp, *writtenStamp,
+                                       hostBusy ? kLateWatch : std::chrono::milliseconds(0))) {
+                CacheEntry ours;
+                ours.stamp = *writtenStamp;
+                ours.written = entry->document.Render();
+                ours.readAtNs = NowNs();
+                late.emplace(std::move(*bytes), std::move(ours));
+                m_owner.m_cache.erase(*native);
+                ++attempt;
+                continue;
             }
             merged.Reset();
         }
@@ -523,6 +591,9 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         entry->written.reset();
         entry->stamp = *writtenStamp;
         entry->readAtNs = NowNs();
+        if (base) {
+            base->shape = FileShape::Of(entry->document);
+        }
         if (created) {
             m_owner.m_cache[*native] = std::move(created);
         }

@@ -58,6 +58,7 @@ public:
     private:
         friend class IniProfile;
         Transaction(IniProfile& owner, std::string path);
+        std::optional<AtomicWriteResult> RejectedWrite() const;
         IniProfile& m_owner;
         std::string m_path;
         std::vector<std::pair<std::string, std::pair<std::string, std::string>>> m_writes;
@@ -78,6 +79,8 @@ public:
         IniProfile& m_owner;
     };
     Pin PinFile(const std::string& path);
+    // The stamp of the pinned copy; nothing when the file could not be read.
+    std::optional<FileStamp> PinnedStamp() const;
     // Why the pinned file could not be read; empty when it was.
     std::error_code PinnedError() const { return m_pinned ? m_pinned->error : std::error_code(); }
 
@@ -90,7 +93,20 @@ public:
     // a save would write (as the caller sees it now) and the value the file holds now (from the
     // pinned copy while a Pin lives). A later commit does not write such a key when the caller's
     // value is still the one given here but the file's has changed: that change is not ours.
+    // It replaces the base of any other path: the base belongs to the document being edited.
+    //
+    // It also tells a later commit what the file looked like, so that one that finds it emptied
+    // or cut short (the host truncates its file and writes it back) waits for the host instead
+    // of merging into it.
     void SetMergeBase(const std::string& path, const std::vector<KeyWrite>& wouldWrite);
+    // Whether path has the merge base.
+    bool HasMergeBase(const std::string& path) const;
+
+    // What to tell the user when a save of path that did not finish left a copy of its old
+    // contents (the file may be half written); nothing when there is none.
+    std::optional<std::string> LeftoverBackup(const std::string& path) const;
+    // A failed read of path, as a sentence for the user.
+    std::string DescribeError(const std::string& path, const std::error_code& error) const;
 
     // How long a save waits for another save of ours to the same file.
     void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
@@ -124,6 +140,7 @@ private:
         std::string path;                      // as the reads give it
         const IniDocument* document = nullptr; // nothing when the file could not be read
         std::error_code error;                 // and why
+        std::optional<FileStamp> stamp;
     };
     std::optional<Pinned> m_pinned;
     std::size_t m_fileLoads = 0;
@@ -133,7 +150,10 @@ private:
         std::string ours;                // what the caller would have written then
     };
     using KeyBases = std::map<std::pair<std::string, std::string>, KeyBase>;
-    std::map<std::string, KeyBases> m_bases; // by native path
+    // The base of the loaded document: one at a time, so that a save to any other file (Save
+    // As) merges against that file's own contents.
+    struct MergeBase;
+    std::unique_ptr<MergeBase> m_base;
 };
 
 } // namespace korvix

@@ -24,9 +24,8 @@ class RegistryReader {
 public:
     virtual ~RegistryReader() = default;
     // Nothing when the key cannot be opened for reading or the value is absent.
-    virtual std::optional<RegistryValue> Query(const std::string& subKey,
-                                               const std::string& valueName,
-                                               RegistryView view) const = 0;
+    virtual std::optional<RegistryValue>
+    Query(const std::string& subKey, const std::string& valueName, RegistryView view) const = 0;
     // True when the value came from a Wine prefix (its programs start through wine).
     virtual bool IsWine() const { return false; }
 };

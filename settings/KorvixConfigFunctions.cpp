@@ -1,12 +1,13 @@
 #include "KorvixConfigFunctions.h"
 
-#include "AtomicFile.h"
 #include "IniProfile.h"
 #include "SettingsField.h"
 #include "ValueFormats.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -309,37 +310,15 @@ std::vector<IniProfile::KeyWrite> WritesOf(const Globals& g) {
     return writes.List();
 }
 
-} // namespace
+// How long a load reads again a file that keeps changing while it fails to read, how long it
+// pauses between reads, and how many unchanged reads of a failing file make its fault its own.
+constexpr std::chrono::milliseconds kLoadPatience{1000};
+constexpr std::chrono::milliseconds kReloadPause{20};
+constexpr int kQuietReads = 3;
 
-LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
-                       const std::string& path) {
-    SettingsDisplay* const displays[] = {&display};
-    return LoadIniFile(g, ini, displays, path);
-}
-
-LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* const> displays,
-                       const std::string& path) {
-    Globals scratch = g;
-    const IniProfile::Pin pin = ini.PinFile(path);
-    const std::string native = ini.Mapper().ToNative(path).value_or(path);
-    LoadResult refused;
-    refused.ok = false;
-    refused.file = path;
-    if (const std::error_code error = ini.PinnedError()) {
-        refused.reason = DescribeReadError(native, error);
-        return refused;
-    }
-    if (const auto backup = FindLeftoverBackup(native)) {
-        // Named as the user named the file, where the copy lies beside it.
-        const bool beside = *backup == native + kBackupSuffix;
-        refused.reason = LeftoverBackupText(path, beside ? path + kBackupSuffix : *backup);
-        return refused;
-    }
-    Loader in(ini, path, scratch);
-    if (!ReadColorTable(in) || !ReadColorTableIndex(in) || !ReadDefaults(in) ||
-        !ReadGuiColors(in)) {
-        return in.Result();
-    }
+// The rest of a load whose values all read: into g and onto the displays.
+LoadResult Complete(Globals& g, IniProfile& ini, std::span<SettingsDisplay* const> displays,
+                    const std::string& path, Loader& in, Globals& scratch) {
     ReadFontSetup(in);
     // What a save right now would write, beside what the file holds: a later save leaves alone
     // the keys that the host changed meanwhile and the user did not.
@@ -362,6 +341,63 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* c
     return in.Result();
 }
 
+} // namespace
+
+LoadResult LoadIniFile(Globals& g, IniProfile& ini, SettingsDisplay& display,
+                       const std::string& path) {
+    SettingsDisplay* const displays[] = {&display};
+    return LoadIniFile(g, ini, displays, path);
+}
+
+LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* const> displays,
+                       const std::string& path) {
+    // A value that does not read may be a file caught while its host rewrites it (truncated,
+    // then written back): read again while the file keeps changing, for a while.
+    std::optional<FileStamp> lastStamp;
+    bool changing = false;
+    int quiet = 0;
+    const auto until = std::chrono::steady_clock::now() + kLoadPatience;
+    for (;;) {
+        Globals scratch = g;
+        const IniProfile::Pin pin = ini.PinFile(path);
+        LoadResult refused;
+        refused.ok = false;
+        refused.file = path;
+        if (const std::error_code error = ini.PinnedError()) {
+            refused.reason = ini.DescribeError(path, error);
+            return refused;
+        }
+        if (auto backup = ini.LeftoverBackup(path)) {
+            refused.reason = std::move(*backup);
+            return refused;
+        }
+        Loader in(ini, path, scratch);
+        if (!ReadColorTable(in) || !ReadColorTableIndex(in) || !ReadDefaults(in) ||
+            !ReadGuiColors(in)) {
+            const auto stamp = ini.PinnedStamp();
+            if (lastStamp && stamp != lastStamp) {
+                changing = true;
+                quiet = 0;
+            } else if (lastStamp) {
+                ++quiet;
+            }
+            lastStamp = stamp;
+            if (quiet >= kQuietReads || std::chrono::steady_clock::now() >= until) {
+                LoadResult result = in.Result();
+                if (changing && quiet < kQuietReads) {
+                    result.section.clear();
+                    result.reason = "Another program is writing it: it kept changing and was "
+                                    "incomplete each time it was read. Try again in a moment.";
+                }
+                return result;
+            }
+            std::this_thread::sleep_for(kReloadPause);
+            continue;
+        }
+        return Complete(g, ini, displays, path, in, scratch);
+    }
+}
+
 SaveResult SaveIniFile(Globals& g, IniProfile& ini, const std::string& path) {
     auto tx = ini.Begin(path);
     for (IniProfile::KeyWrite& w : WritesOf(g)) {
@@ -376,6 +412,11 @@ SaveResult SaveIniFile(Globals& g, IniProfile& ini, const std::string& path) {
         return result;
     }
     g.IsDirty = false;
+    // Saved as another file: that file, which now holds every value as written, is the one being
+    // edited, and later saves merge against it.
+    if (!ini.HasMergeBase(path)) {
+        ini.SetMergeBase(path, WritesOf(g));
+    }
     return result;
 }
 

@@ -5,12 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -381,35 +375,17 @@ struct LockCase {
     bool held;     // and someone holds it
 };
 
-// Takes the lock as our saves do, independently of FileLock where the system allows.
+// Another save's hold on the lock: a FileLock of its own, which conflicts with ours as another
+// process's would (the lock belongs to the open file, not to the process).
 class LockHolder {
 public:
-    explicit LockHolder(const std::string& lockPath) : m_path(lockPath) {
-#ifdef _WIN32
-        m_lock.emplace(lockPath.substr(0, lockPath.size() - 5), std::chrono::milliseconds(0));
-        EXPECT_EQ(m_lock->Status(), FileLock::State::Held);
-#else
-        m_fd = ::open(lockPath.c_str(), O_RDWR);
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::flock(m_fd, LOCK_EX), 0);
-#endif
+    explicit LockHolder(const std::string& lockPath)
+        : m_lock(lockPath.substr(0, lockPath.size() - 5), std::chrono::milliseconds(0)) {
+        EXPECT_EQ(m_lock.Status(), FileLock::State::Held);
     }
-    ~LockHolder() {
-#ifndef _WIN32
-        ::unlink(m_path.c_str()); // removed while held, as our saves do
-        ::close(m_fd);
-#endif
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
 
 private:
-    std::string m_path;
-#ifdef _WIN32
-    std::optional<FileLock> m_lock;
-#else
-    int m_fd = -1;
-#endif
+    FileLock m_lock;
 };
 
 class IniProfileLock : public IniProfileTest, public ::testing::WithParamInterface<LockCase> {};

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -455,6 +458,156 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsMerge, ::testing::ValuesIn(MergeCases())
                          [](const ::testing::TestParamInfo<MergeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// A host that rewrites its file as the platform's profile functions do: truncate, then write
+// the whole file back. A save that meets the file midway must wait for the rest, or refuse;
+// it must never take what it sees then for the host's wish.
+struct HostRewriteCase {
+    const char* name;
+    bool duringTheSave; // midway during the save's own read, else before it
+    std::function<std::string(std::string)> midway; // what the file holds meanwhile
+    bool finishes;                                  // the host writes the whole file 40 ms later
+};
+
+std::string CutMidLine(std::string full) {
+    return full.substr(0, full.find("[Defaults]") + 15);
+}
+
+std::string CutAtALine(std::string full) {
+    return full.substr(0, full.find("Numsteps="));
+}
+
+std::string CutInTheHostsLastSection(std::string full) {
+    return full.substr(0, full.find("[Tail]"));
+}
+
+std::vector<HostRewriteCase> HostRewriteCases() {
+    const auto empty = [](std::string) { return std::string(); };
+    return {
+        {"EmptiedThenRewrittenBeforeTheSave", false, empty, true},
+        {"CutMidLineThenRewrittenBeforeTheSave", false, CutMidLine, true},
+        {"CutAtALineThenRewrittenBeforeTheSave", false, CutAtALine, true},
+        {"LostAHostSectionThenRewrittenBeforeTheSave", false, CutInTheHostsLastSection, true},
+        {"EmptiedThenRewrittenDuringTheSavesRead", true, empty, true},
+        {"CutMidLineThenRewrittenDuringTheSavesRead", true, CutMidLine, true},
+        {"EmptiedForGood", false, empty, false},
+        {"CutMidLineForGood", false, CutMidLine, false},
+        {"CutAtALineForGood", false, CutAtALine, false},
+    };
+}
+
+class SettingsHostRewrite : public SettingsFile,
+                            public ::testing::WithParamInterface<HostRewriteCase> {
+protected:
+    ~SettingsHostRewrite() override {
+        if (m_host.joinable()) {
+            m_host.join();
+        }
+    }
+    std::thread m_host;
+};
+
+} // namespace
+
+TEST_P(SettingsHostRewrite, SaveWaitsForTheWholeFileOrRefuses) {
+    const HostRewriteCase& c = GetParam();
+    const auto path = Make(FullFile());
+    ASSERT_TRUE(LoadIniFile(g, ini, display, path).ok);
+    ini.SetLockWait(std::chrono::milliseconds(500)); // how long a save waits for the host
+    g.UserName = "Tool User";
+    g.IsDirty = true;
+    // The host changes a line of its own and one of our keys that the user left alone.
+    const std::string hostFinal = Edited(
+        FullFile(), {{"HostOnly", "HostOnly=written by the host"}, {"Numsteps", "Numsteps=751"}});
+    const std::string midway = c.midway(hostFinal);
+    const auto rewrite = [&] {
+        WriteAll(path, midway);
+        if (c.finishes) {
+            m_host = std::thread([path, hostFinal] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                WriteAll(path, hostFinal);
+            });
+        }
+    };
+    bool armed = c.duringTheSave;
+    if (armed) {
+        // A whole rewrite first, so that the save reads the file from disk, and is caught by
+        // the next one just after that read.
+        WriteAll(path, hostFinal);
+        ini.SetReadHook([&] {
+            if (std::exchange(armed, false)) {
+                rewrite();
+            }
+        });
+    } else {
+        rewrite();
+    }
+    const SaveResult saved = SaveIniFile(g, ini, path);
+    if (m_host.joinable()) {
+        m_host.join();
+    }
+    if (c.finishes) {
+        ASSERT_TRUE(saved.ok) << saved.reason;
+        EXPECT_FALSE(g.IsDirty);
+        EXPECT_EQ(ReadAll(path), WithLine(hostFinal, "username", "username=Tool User"));
+        Globals again;
+        RecordingDisplay quiet;
+        EXPECT_TRUE(LoadIniFile(again, ini, quiet, path).ok);
+        EXPECT_EQ(again.UserName, "Tool User");
+        EXPECT_EQ(again.MaxSteps, 751);
+    } else {
+        EXPECT_FALSE(saved.ok);
+        EXPECT_NE(saved.reason.find("is being written by another program"), std::string::npos)
+            << saved.reason;
+        EXPECT_TRUE(g.IsDirty);
+        EXPECT_EQ(ReadAll(path), midway) << "nothing written over the host's file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsHostRewrite, ::testing::ValuesIn(HostRewriteCases()),
+                         [](const ::testing::TestParamInfo<HostRewriteCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A load that meets the file midway through a rewrite reads again once the host is done; one
+// that keeps meeting it says so instead of naming a missing key.
+TEST_F(SettingsFile, LoadDuringAHostRewriteReadsTheWholeFile) {
+    const std::string cut = FullFile().substr(0, FullFile().find("5Color=") + 3);
+    const auto path = Make(cut);
+    std::thread host([path] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        WriteAll(path, "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        WriteAll(path, FullFile());
+    });
+    const LoadResult loaded = LoadIniFile(g, ini, display, path);
+    host.join();
+    ASSERT_TRUE(loaded.ok) << loaded.Message();
+    EXPECT_EQ(g.UserName, "Ann Example");
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> writes = 0;
+    std::thread busyHost([&] {
+        for (int i = 0; !stop; ++i) {
+            WriteAll(path, i % 2 ? "" : cut);
+            ++writes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    while (writes == 0) {
+        std::this_thread::yield();
+    }
+    Globals other;
+    const LoadResult torn = LoadIniFile(other, ini, display, path);
+    stop = true;
+    busyHost.join();
+    EXPECT_FALSE(torn.ok);
+    EXPECT_NE(torn.Message().find("Another program is writing it"), std::string::npos)
+        << torn.Message();
+    EXPECT_EQ(torn.Message().find("0Color"), std::string::npos) << torn.Message();
+}
 
 #ifndef _WIN32
 // A file that cannot be read is named for what is wrong with it, not for its first key, and the
