@@ -138,6 +138,12 @@ TEST_F(AtomicFileTest, SaveRemovesWhatKilledSavesLeftAndNothingElse) {
     const int live = ::open(PathOf(".host.ini.7.8.tmp").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
     kept.insert(".host.ini.7.8.tmp");
+    // One of another user's, in a folder both may write: not ours to judge, even for root.
+    if (::geteuid() == 0) {
+        WriteAll(PathOf(".host.ini.9.9.tmp"), "another user's");
+        ASSERT_EQ(::chown(PathOf(".host.ini.9.9.tmp").c_str(), 65534, 65534), 0);
+        kept.insert(".host.ini.9.9.tmp");
+    }
 #endif
 
     ASSERT_TRUE(WriteFileAtomically(path, "new").ok);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -63,6 +64,31 @@ TEST_F(FileSafetyTest, BackupLeftByACrashIsFoundAndReported) {
     EXPECT_EQ(ReadAll(path), "half wri");
     EXPECT_EQ(ReadAll(path + ".korvix-backup"), "whole old contents");
 }
+
+#ifndef _WIN32
+// Only a regular file of this user's is a copy of ours: a link or another user's file at the
+// backup's name (any user may put one into a shared folder) must not hold every save up.
+TEST_F(FileSafetyTest, BackupNameHoldingWhatIsNotOursIsNoLeftover) {
+    const std::string path = PathOf("host.ini");
+    const std::string backup = path + ".korvix-backup";
+    WriteAll(path, "old");
+    WriteAll(PathOf("elsewhere"), "planted");
+    fs::create_symlink(PathOf("elsewhere"), backup);
+    EXPECT_EQ(FindLeftoverBackup(path), std::nullopt);
+    EXPECT_TRUE(WriteFileAtomically(path, "new").ok);
+    EXPECT_EQ(ReadAll(path), "new");
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to give the copy another owner";
+    }
+    fs::remove(backup);
+    WriteAll(backup, "another user's");
+    ASSERT_EQ(::chown(backup.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(FindLeftoverBackup(path), std::nullopt);
+    EXPECT_TRUE(WriteFileAtomically(path, "newer").ok);
+    EXPECT_EQ(ReadAll(path), "newer");
+    EXPECT_EQ(ReadAll(backup), "another user's");
+}
+#endif
 
 TEST_F(FileSafetyTest, ReadRefusesAFileBeyondTheLimit) {
     const std::string path = PathOf("big.ini");
@@ -143,10 +169,19 @@ std::string BackupOf(const std::string& path) {
     if (fs::exists(path + ".korvix-backup")) {
         return path + ".korvix-backup";
     }
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-        const std::string found = entry.path().filename().string();
-        if (found.starts_with("korvix-") && found.ends_with("-" + name)) {
-            return entry.path().string();
+    // Elsewhere, only in a private folder of the user's.
+    std::vector<fs::path> folders{fs::temp_directory_path() /
+                                  ("korvix-" + std::to_string(::geteuid()))};
+    if (const char* home = std::getenv("HOME")) {
+        folders.push_back(fs::path(home) / ".cache" / "korvix");
+    }
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->path().filename().string().ends_with("-" + name)) {
+                return it->path().string();
+            }
         }
     }
     return "no backup";

@@ -642,6 +642,9 @@ TEST_F(SettingsFile, UnreadableFileIsNamedForWhatIsWrong) {
              WriteAll(p + ".korvix-backup", FullFile());
          },
          "A save of "},
+        {"utf-32 text",
+         [](const std::string& p) { WriteAll(p, std::string("\xFF\xFE\0\0[\0\0\0", 8)); },
+         "It is UTF-32 text, which this tool cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
