@@ -92,11 +92,15 @@ ini_pairs() {
 }
 
 # Whether the file loads: a few bytes, or a load that fails, is a wipe unless it passes again
-# within half a second (a host caught halfway through its rewrite).
+# within half a second (a host caught halfway through its rewrite). A load that passes leaves
+# the user name it read in $seen_user.
 loads_now() {
-    [ "$(stat -c %s "$1")" -ge $((base_size / 4)) ] && "$tool" dump "$1" >/dev/null 2>&1
+    local dumped
+    [ "$(stat -c %s "$1")" -ge $((base_size / 4)) ] && dumped=$("$tool" dump "$1" 2>/dev/null) ||
+        return 1
+    seen_user=$(printf '%s\n' "$dumped" | sed -n 's/^UserName=//p')
 }
-state=good wipes=0 torn=0
+state=good wipes=0 torn=0 seen_user=
 check() {
     local i
     if loads_now "$1"; then
@@ -149,6 +153,8 @@ initial_keys_lost() {
         END { print lost + 0 }' <(ini_pairs "$1") <(ini_pairs "$base")
 }
 
+user_name() { ini_pairs "$1" | awk -F'\t' '$1 == "defaults" && $2 == "username" { print $3 }'; }
+
 acked() { awk '/^ok\t/ { n++ } END { print n + 0 }' "$@"; }
 
 running() {
@@ -165,9 +171,14 @@ if [ "$two_hosts" -eq 1 ]; then
     echo "two Wine hosts, no tool: $rounds rounds of $seconds s"
 else
     echo "one Wine host beside korvix-ini edit: $rounds rounds of $seconds s"
+    echo "saves: acknowledged (ok) and failed; undone: acknowledged values gone before the next"
+    echo "save; last lost: the last acknowledged value not in the final file (0 or 1 a round)"
 fi
-t_tool_ok=0 t_tool_failed=0 t_host_ok=0 t_host_lost=0 t_init_lost=0 t_tool_lost=0 t_wipes=0
-t_torn=0 wiped_rounds=0
+echo "host: acknowledged writes, keys whose last acknowledged value is not in the final file, keys"
+echo "of the original file changed or gone; wipes: the file stopped loading (or shrank below a"
+echo "quarter) for good; torn loads: a load that failed but passed again within 0.5 s"
+t_tool_ok=0 t_tool_failed=0 t_host_ok=0 t_host_lost=0 t_init_lost=0 t_tool_lost=0 t_undone=0
+t_wipes=0 t_torn=0 wiped_rounds=0
 : >"$work/failures"
 for round in $(seq 1 "$rounds"); do
     dir="$work/round$round"
@@ -195,7 +206,7 @@ for round in $(seq 1 "$rounds"); do
         done
     done
 
-    state=good wipes=0 torn=0 tool_ok=0 tool_failed=0 acked_value=
+    state=good wipes=0 torn=0 tool_ok=0 tool_failed=0 acked_value= undone=0 undone_value=
     k=0
     while running "${pids[@]}"; do
         if [ "$two_hosts" -eq 1 ]; then
@@ -213,6 +224,13 @@ for round in $(seq 1 "$rounds"); do
             fi
         fi
         check "$file"
+        # A value acknowledged but gone before the next save (a failed save must not touch it). A
+        # file that loads may still be a host's rewrite cut short: it counts if a second look agrees.
+        if [ -n "$acked_value" ] && [ "$state" = good ] && [ "$undone_value" != "$acked_value" ] &&
+            [ "$seen_user" != "$acked_value" ] && sleep 0.05 && check "$file" &&
+            [ "$state" = good ] && [ "$seen_user" != "$acked_value" ]; then
+            undone=$((undone + 1)) undone_value=$acked_value
+        fi
     done
     for p in "${pids[@]}"; do
         wait "$p" || true
@@ -224,21 +242,21 @@ for round in $(seq 1 "$rounds"); do
     host_lost=$(host_keys_lost "$file" "${logs[@]}")
     init_lost=$(initial_keys_lost "$file")
     tool_lost=0
-    final_user=$(ini_pairs "$file" | awk -F'\t' '$1 == "defaults" && $2 == "username" { print $3 }')
-    if [ -n "$acked_value" ] && [ "$final_user" != "$acked_value" ]; then
+    if [ -n "$acked_value" ] && [ "$(user_name "$file")" != "$acked_value" ]; then
         tool_lost=1
     fi
     if [ "$two_hosts" -eq 1 ]; then
         tool_part=""
     else
-        tool_part="tool saves $tool_ok ok, $tool_failed failed; last acknowledged value lost $tool_lost; "
+        tool_part="saves $tool_ok ok $tool_failed failed, undone $undone, last lost $tool_lost | "
     fi
-    printf 'round %d: %shost writes %d ok, host keys lost %d; original keys lost %d; wipes %d; torn loads %d; %.0f s\n' \
+    printf 'round %d: %shost writes %d, keys lost %d, original keys lost %d | wipes %d, torn loads %d | %.0f s\n' \
         "$round" "$tool_part" "$host_ok" "$host_lost" "$init_lost" "$wipes" "$torn" "$elapsed"
 
     t_tool_ok=$((t_tool_ok + tool_ok)) t_tool_failed=$((t_tool_failed + tool_failed))
     t_host_ok=$((t_host_ok + host_ok)) t_host_lost=$((t_host_lost + host_lost))
     t_init_lost=$((t_init_lost + init_lost)) t_tool_lost=$((t_tool_lost + tool_lost))
+    t_undone=$((t_undone + undone))
     t_wipes=$((t_wipes + wipes)) t_torn=$((t_torn + torn))
     if [ "$wipes" -gt 0 ]; then
         wiped_rounds=$((wiped_rounds + 1))
@@ -248,9 +266,9 @@ done
 if [ "$two_hosts" -eq 1 ]; then
     tool_part=""
 else
-    tool_part="tool saves $t_tool_ok ok, $t_tool_failed failed; last acknowledged value lost in $t_tool_lost; "
+    tool_part="saves $t_tool_ok ok $t_tool_failed failed, undone $t_undone, last lost $t_tool_lost | "
 fi
-printf 'total: %shost writes %d ok, host keys lost %d; original keys lost %d; wipes %d (in %d of %d rounds); torn loads %d\n' \
+printf 'total: %shost writes %d, keys lost %d, original keys lost %d | wipes %d (%d of %d rounds), torn loads %d\n' \
     "$tool_part" "$t_host_ok" "$t_host_lost" "$t_init_lost" "$t_wipes" "$wiped_rounds" "$rounds" "$t_torn"
 if [ -s "$work/failures" ]; then
     echo "failed saves said:"
