@@ -100,7 +100,7 @@ loads_now() {
         return 1
     seen_user=$(printf '%s\n' "$dumped" | sed -n 's/^UserName=//p')
 }
-state=good wipes=0 torn=0 seen_user=
+state=good wipes=0 torn=0 seen_user=''
 check() {
     local i
     if loads_now "$1"; then
@@ -206,7 +206,7 @@ for round in $(seq 1 "$rounds"); do
         done
     done
 
-    state=good wipes=0 torn=0 tool_ok=0 tool_failed=0 acked_value= undone=0 undone_value=
+    state=good wipes=0 torn=0 tool_ok=0 tool_failed=0 acked_value='' undone=0 undone_value=''
     k=0
     while running "${pids[@]}"; do
         if [ "$two_hosts" -eq 1 ]; then
