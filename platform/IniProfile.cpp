@@ -55,7 +55,7 @@ constexpr std::chrono::milliseconds kSettle{150};
 constexpr std::chrono::milliseconds kTornPause{10};
 // How long a save watches the file it replaced for a host's write that landed there (opened
 // before the rename), when the host was writing the file just before.
-constexpr std::chrono::milliseconds kLateWatch{100};
+constexpr std::chrono::milliseconds kLateWatch{30};
 constexpr std::chrono::milliseconds kLatePoll{5};
 
 #ifndef _WIN32
@@ -245,7 +245,8 @@ void IniProfile::Transaction::Write(std::string section, std::string key, std::s
 struct IniProfile::MergeBase {
     std::string nativePath;
     KeyBases keys;
-    FileShape shape; // of the file as the load saw it
+    FileShape shape;                // of the file as the load saw it
+    std::optional<FileStamp> stamp; // of that file, as the load or the last save left it
 };
 
 void IniProfile::SetMergeBase(const std::string& path, const std::vector<KeyWrite>& wouldWrite) {
@@ -263,6 +264,9 @@ void IniProfile::SetMergeBase(const std::string& path, const std::vector<KeyWrit
     }
     if (document) {
         base->shape = FileShape::Of(*document);
+        if (const auto it = m_cache.find(*native); it != m_cache.end()) {
+            base->stamp = it->second->stamp;
+        }
     }
     m_base = std::move(base);
 }
@@ -553,7 +557,10 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
             ++attempt;
             continue;
         }
-        hostBusy = hostBusy || !entry->StampIsConclusive();
+        // Changed by someone since the load, and lately: a host that writes now and then may
+        // be writing again just as the new file takes the old one's place.
+        hostBusy = hostBusy ||
+                   (base && !created && base->stamp != entry->stamp && !entry->StampIsConclusive());
         AtomicWriteResult result = WriteFileAtomically(
             *native, entry->document.Pieces(), m_owner.m_faults, [&] { return stillMerged(true); });
         if (result.stale) {
@@ -593,6 +600,7 @@ AtomicWriteResult IniProfile::Transaction::Commit() {
         entry->readAtNs = NowNs();
         if (base) {
             base->shape = FileShape::Of(entry->document);
+            base->stamp = entry->stamp;
         }
         if (created) {
             m_owner.m_cache[*native] = std::move(created);
