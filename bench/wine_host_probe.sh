@@ -3,9 +3,11 @@
 # writes its file through the system's profile function under wine64 every 0-50 ms, while a loop
 # of `korvix-ini edit FILE UserName=ToolK` saves into the same file. With --two-hosts, two such
 # programs and no tool: the figure a host's file already suffers from two writers of its own.
+# With --in-place, a second hard link to the file makes every save write in place instead of
+# replacing the file by a rename, to compare the two ways beside the same host.
 # A measurement, not a test: it prints figures and exits 0 whatever they are.
 #
-#   bench/wine_host_probe.sh [--two-hosts] [--keep] [ROUNDS [SECONDS]]   (default 5 rounds of 20 s)
+#   bench/wine_host_probe.sh [--two-hosts] [--in-place] [--keep] [ROUNDS [SECONDS]]   (default 5 rounds of 20 s)
 #
 # Builds the Windows program with MinGW-w64 into build/wine-host-probe/; the tool is
 # build/default/tools/korvix-ini (or $KORVIX_INI). Skips with a message, exit 0, without wine64 or
@@ -13,14 +15,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-two_hosts=0 keep=0
+two_hosts=0 in_place=0 keep=0
 args=()
 for a in "$@"; do
     case $a in
     --two-hosts) two_hosts=1 ;;
+    --in-place) in_place=1 ;;
     --keep) keep=1 ;;
     -*)
-        echo "usage: $0 [--two-hosts] [--keep] [ROUNDS [SECONDS]]" >&2
+        echo "usage: $0 [--two-hosts] [--in-place] [--keep] [ROUNDS [SECONDS]]" >&2
         exit 2
         ;;
     *) args+=("$a") ;;
@@ -170,7 +173,7 @@ running() {
 if [ "$two_hosts" -eq 1 ]; then
     echo "two Wine hosts, no tool: $rounds rounds of $seconds s"
 else
-    echo "one Wine host beside korvix-ini edit: $rounds rounds of $seconds s"
+    echo "one Wine host beside korvix-ini edit$([ "$in_place" -eq 1 ] && echo ", writing in place"): $rounds rounds of $seconds s"
     echo "saves: acknowledged (ok) and failed; undone: acknowledged values gone before the next"
     echo "save; last lost: the last acknowledged value not in the final file (0 or 1 a round)"
 fi
@@ -185,6 +188,9 @@ for round in $(seq 1 "$rounds"); do
     mkdir -p "$dir"
     file="$dir/Halverd.ini"
     cp "$base" "$file"
+    if [ "$in_place" -eq 1 ]; then
+        ln "$file" "$dir/second-link"
+    fi
     winfile="Z:${file//\//\\}"
     tags=(a)
     if [ "$two_hosts" -eq 1 ]; then
