@@ -311,10 +311,11 @@ std::vector<IniProfile::KeyWrite> WritesOf(const Globals& g) {
 }
 
 // How long a load reads again a file that keeps changing while it fails to read, how long it
-// pauses between reads, and how many unchanged reads of a failing file make its fault its own.
+// pauses between reads, and how long a failing file must hold still for its fault to be its own
+// (a host descheduled halfway through its rewrite on a busy machine can pause that long).
 constexpr std::chrono::milliseconds kLoadPatience{1000};
 constexpr std::chrono::milliseconds kReloadPause{20};
-constexpr int kQuietReads = 3;
+constexpr std::chrono::milliseconds kQuietTime{250};
 
 // The rest of a load whose values all read: into g and onto the displays.
 LoadResult Complete(Globals& g, IniProfile& ini, std::span<SettingsDisplay* const> displays,
@@ -355,8 +356,9 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* c
     // then written back): read again while the file keeps changing, for a while.
     std::optional<FileStamp> lastStamp;
     bool changing = false;
-    int quiet = 0;
-    const auto until = std::chrono::steady_clock::now() + kLoadPatience;
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + kLoadPatience;
+    auto stillSince = start;
     for (;;) {
         Globals scratch = g;
         const IniProfile::Pin pin = ini.PinFile(path);
@@ -375,16 +377,16 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* c
         if (!ReadColorTable(in) || !ReadColorTableIndex(in) || !ReadDefaults(in) ||
             !ReadGuiColors(in)) {
             const auto stamp = ini.PinnedStamp();
+            const auto now = std::chrono::steady_clock::now();
             if (lastStamp && stamp != lastStamp) {
                 changing = true;
-                quiet = 0;
-            } else if (lastStamp) {
-                ++quiet;
+                stillSince = now;
             }
             lastStamp = stamp;
-            if (quiet >= kQuietReads || std::chrono::steady_clock::now() >= until) {
+            const bool still = now - stillSince >= kQuietTime;
+            if (still || now >= until) {
                 LoadResult result = in.Result();
-                if (changing && quiet < kQuietReads) {
+                if (changing && !still) {
                     result.section.clear();
                     result.reason = "Another program is writing it: it kept changing and was "
                                     "incomplete each time it was read. Try again in a moment.";
