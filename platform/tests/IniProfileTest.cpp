@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -369,6 +373,46 @@ TEST_F(IniProfileTest, MergeBaseKeepsKeysOnlyTheFileChanged) {
 // Held by another of our processes (here: the test, the way they take it), the lock makes a save
 // wait and then fail, naming the file; a lock file that nobody holds (its holder was killed)
 // does not.
+#ifdef _WIN32
+// Paths are ANSI bytes everywhere, as the host's registry and profile calls give them: a folder
+// whose name needs the code page must be the folder every step of a save works in (file, lock,
+// temporary file), not a mangled one beside it.
+TEST_F(IniProfileTest, SaveInAFolderWhoseNameNeedsTheCodePage) {
+    const std::wstring wideDir = m_dir.wstring() + L"\\Caf\u00e9 \u00c9t\u00e9";
+    ASSERT_TRUE(::CreateDirectoryW(wideDir.c_str(), nullptr));
+    BOOL lossy = FALSE;
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wideDir.c_str(), -1,
+                                           nullptr, 0, nullptr, &lossy);
+    std::string ansiDir(std::size_t(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wideDir.c_str(), -1, ansiDir.data(), size,
+                          nullptr, &lossy);
+    ansiDir.resize(std::size_t(size - 1));
+    if (lossy) {
+        GTEST_SKIP() << "the ANSI code page cannot spell the folder's name";
+    }
+    const std::string path = ansiDir + "\\host.ini";
+
+    auto create = m_profile.Begin(path);
+    create.Write("S", "k", "1");
+    ASSERT_TRUE(create.Commit().ok);
+    ASSERT_EQ(m_profile.GetValue("S", "k", path), "1");
+    ASSERT_TRUE(m_profile.WriteString("S", "k", "2", path)); // a replace, under the lock
+
+    const fs::path folder(wideDir);
+    EXPECT_EQ(ReadAll(folder / L"host.ini"), "[S]\r\nk=2\r\n");
+    std::set<std::wstring> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().wstring());
+    }
+    EXPECT_EQ(names, std::set<std::wstring>{L"host.ini"});
+    std::size_t besides = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_dir)) {
+        ++besides;
+    }
+    EXPECT_EQ(besides, 1U); // nothing made under a mangled name
+}
+#endif
+
 struct LockCase {
     const char* name;
     bool leftOver; // a lock file is there
