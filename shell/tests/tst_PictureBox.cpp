@@ -1,6 +1,7 @@
 #include "Frame.h"
 #include "PictureBox.h"
 #include "SwatchDrop.h"
+#include "SwatchGrab.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -28,8 +29,8 @@ private slots:
     void drops_data();
     void drops();
     void frameSeesMovesOutsideThePicture();
-    void focusFrameInsideTheBorder_data();
-    void focusFrameInsideTheBorder();
+    void focusFrameOnTheOuterRingOnly_data();
+    void focusFrameOnTheOuterRingOnly();
     void keyboardClick_data();
     void keyboardClick();
     void copyAndPaste_data();
@@ -240,26 +241,6 @@ void tst_PictureBox::frameSeesMovesOutsideThePicture() {
 
 namespace {
 
-// Pixels of the drawing area, one pixel in from its edge, that are not the box's colour.
-int PixelsNotOfColour(PictureBox& box) {
-    const QImage image = box.grab().toImage();
-    const qreal ratio = image.devicePixelRatio();
-    const QRect area = box.DrawingArea();
-    const QRect inner(
-        QPoint(int(area.left() * ratio), int(area.top() * ratio)),
-        QPoint(int((area.right() + 1) * ratio) - 1, int((area.bottom() + 1) * ratio) - 1));
-    const QRgb colour = QColor::fromRgb(box.BackColor() & 0xFF, (box.BackColor() >> 8) & 0xFF,
-                                        box.BackColor() >> 16)
-                            .rgb();
-    int n = 0;
-    for (int y = inner.top(); y <= inner.bottom(); ++y) {
-        for (int x = inner.left(); x <= inner.right(); ++x) {
-            n += (image.pixel(x, y) | 0xFF000000u) != colour ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 // Two boxes side by side in a window: a source of entry 4 and a target.
 struct TwoBoxes {
     QWidget window;
@@ -278,16 +259,21 @@ struct TwoBoxes {
 
 } // namespace
 
-void tst_PictureBox::focusFrameInsideTheBorder_data() {
+void tst_PictureBox::focusFrameOnTheOuterRingOnly_data() {
     QTest::addColumn<bool>("flat");
     QTest::addColumn<std::uint32_t>("colour");
     QTest::newRow("flat white swatch") << true << 0xFFFFFFu;
+    QTest::newRow("raised white swatch") << false << 0xFFFFFFu;
     QTest::newRow("raised black swatch") << false << 0x000000u;
+    QTest::newRow("raised swatch of #102048") << false << 0x482010u;
+    QTest::newRow("flat swatch of #102048") << true << 0x482010u;
     QTest::newRow("flat swatch in the highlight's blue") << true << 0xD77830u;
+    QTest::newRow("raised mid grey swatch") << false << 0x808080u;
 }
 
-// The platform's focus frame shows once the keyboard moved the focus, and goes with it.
-void tst_PictureBox::focusFrameInsideTheBorder() {
+// The focus frame shows once the keyboard moved the focus, and goes with it; it never changes
+// the colour inside the picture's outer ring.
+void tst_PictureBox::focusFrameOnTheOuterRingOnly() {
     QFETCH(bool, flat);
     QFETCH(std::uint32_t, colour);
     QWidget window;
@@ -304,6 +290,7 @@ void tst_PictureBox::focusFrameInsideTheBorder() {
     QTest::keyClick(first, Qt::Key_Tab);
     QVERIFY(box->hasFocus());
     QVERIFY(PixelsNotOfColour(*box) > 0);
+    QCOMPARE(PixelsNotOfColour(*box, 1), 0);
 
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(!box->hasFocus());
