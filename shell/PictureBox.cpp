@@ -243,6 +243,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::LeftButton) {
         m_pressAt = event->position().toPoint();
+        // Only a press that finds the box armed drags it; the press that arms it does not.
+        m_pressDrags = m_dragMode == DragMode::Automatic;
     }
     if (m_dragMode == DragMode::Manual) {
         emit mouseDown(event->button(), event->modifiers(), ToDrawingArea(event->position()));
@@ -251,7 +253,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     event->accept(); // not on to the frame around us
-    if (m_dragMode == DragMode::Automatic && m_pressAt && (event->buttons() & Qt::LeftButton) &&
+    if (m_dragMode == DragMode::Automatic && m_pressAt && m_pressDrags &&
+        (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - *m_pressAt).manhattanLength() >=
             QApplication::startDragDistance()) {
         const QPoint hotSpot = *m_pressAt;

@@ -24,6 +24,7 @@ private slots:
     void paintHandler();
     void manualMouse();
     void automaticDragModeReportsNoPress();
+    void onlyAPressOnAnArmedBoxDrags();
     void gotFocus_data();
     void gotFocus();
     void drops_data();
@@ -136,6 +137,25 @@ void tst_PictureBox::automaticDragModeReportsNoPress() {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(down.count(), 1);
     QVERIFY(box->hasFocus());
+}
+
+// A box that a press arms, as an entry swatch is armed: that press selects; the next one drags.
+void tst_PictureBox::onlyAPressOnAnArmedBoxDrags() {
+    QWidget window;
+    auto* box = new PictureBox(&window);
+    box->setGeometry(0, 0, 40, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy down(box, &PictureBox::mouseDown);
+    connect(box, &PictureBox::mouseDown, box,
+            [box] { box->SetDragMode(PictureBox::DragMode::Automatic); });
+
+    QVERIFY2(!PressAndMoveDrags(*box), "the press that arms the box");
+    QCOMPARE(down.count(), 1);
+    QCOMPARE(box->GetDragMode(), PictureBox::DragMode::Automatic);
+
+    QVERIFY2(PressAndMoveDrags(*box), "the next press");
+    QCOMPARE(down.count(), 1);
 }
 
 void tst_PictureBox::gotFocus_data() {
