@@ -49,9 +49,11 @@ bool SysInfo::Launch(std::vector<std::string> argv) const {
         return false;
     }
 #ifndef _WIN32
-    // A Windows program from a Wine prefix runs under wine, which takes its DOS paths as they
-    // are; without a prefix there is no system information tool to run.
-    if (!m_registry.IsWine()) {
+    // A Windows program from a Wine prefix runs under wine, in that prefix (not the one wine
+    // would pick by itself), and wine takes its DOS paths as they are; without a prefix there is
+    // no system information tool to run.
+    const std::string prefix = m_registry.WinePrefix();
+    if (prefix.empty()) {
         return false;
     }
     // Its command line is ANSI text; wine reads ours in the system's UTF-8.
@@ -59,8 +61,10 @@ bool SysInfo::Launch(std::vector<std::string> argv) const {
         arg = Windows1252::ToUtf8(arg);
     }
     argv.insert(argv.begin(), "wine");
+    return m_launcher.Start(argv, {{"WINEPREFIX", prefix}});
+#else
+    return m_launcher.Start(argv, {});
 #endif
-    return m_launcher.Start(argv);
 }
 
 } // namespace korvix

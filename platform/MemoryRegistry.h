@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace korvix {
 
@@ -21,9 +22,9 @@ public:
     std::optional<RegistryValue> Query(const std::string& subKey, const std::string& valueName,
                                        RegistryView view) const override;
 
-    // Whether it stands for a Wine prefix's registry (a real one on Windows is not).
-    void SetIsWine(bool wine) { m_wine = wine; }
-    bool IsWine() const override { return m_wine; }
+    // The Wine prefix it stands for the registry of; none for a real one on Windows.
+    void SetWinePrefix(std::string prefix) { m_prefix = std::move(prefix); }
+    std::string WinePrefix() const override { return m_prefix; }
 
 private:
     using Name = std::tuple<RegistryView, std::string, std::string>;
@@ -31,7 +32,7 @@ private:
                          const std::string& valueName);
 
     std::map<Name, RegistryValue> m_values;
-    bool m_wine = false;
+    std::string m_prefix;
 };
 
 } // namespace korvix

@@ -26,8 +26,9 @@ public:
     // Nothing when the key cannot be opened for reading or the value is absent.
     virtual std::optional<RegistryValue>
     Query(const std::string& subKey, const std::string& valueName, RegistryView view) const = 0;
-    // True when the value came from a Wine prefix (its programs start through wine).
-    virtual bool IsWine() const { return false; }
+    // The Wine prefix the values come from, where the programs they name run (through wine);
+    // empty for a registry of no prefix.
+    virtual std::string WinePrefix() const { return {}; }
 };
 
 } // namespace korvix

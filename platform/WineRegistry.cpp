@@ -447,6 +447,7 @@ WineRegistry::WineRegistry(const std::string& prefix) {
     if (prefix.empty()) {
         return;
     }
+    m_prefix = prefix;
     m_path = prefix + "/system.reg";
     Reread();
 }

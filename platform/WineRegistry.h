@@ -27,7 +27,7 @@ public:
     // The 32-bit view of a 64-bit prefix finds the keys under Software in Software\Wow6432Node.
     std::optional<RegistryValue> Query(const std::string& subKey, const std::string& valueName,
                                        RegistryView view) const override;
-    bool IsWine() const override { return true; }
+    std::string WinePrefix() const override { return m_prefix; }
 
     bool Is64BitPrefix() const { return m_index.is64Bit; }
 
@@ -47,6 +47,7 @@ private:
     // Takes a new copy of system.reg; false (and an empty registry) when it cannot be read.
     bool Reread() const;
 
+    std::string m_prefix;
     std::string m_path; // system.reg; empty for a registry held as text
     std::string m_text; // the registry held as text
     // The copy of system.reg; mutable, as a query reads the file as it is then.

@@ -17,7 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QStyleOption>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -115,18 +115,19 @@ void PictureBox::paintEvent(QPaintEvent*) {
     } else {
         qDrawWinPanel(&painter, rect(), palette(), true);
     }
-    if (hasFocus()) {
-        // Inside the border, in the platform's own focus frame; the style decides whether it
-        // shows (some show it only once the keyboard has been used).
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = area.adjusted(1, 1, -1, -1);
-        focus.backgroundColor = CurrentColor();
-        // Styles that tint the frame with the highlight would vanish on a swatch of that hue;
-        // like the Windows frame, which inverts what lies under it, it contrasts with the swatch.
-        focus.palette.setColor(QPalette::Highlight,
-                               CurrentColor().lightness() > 128 ? Qt::black : Qt::white);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    QStyleOption state;
+    state.initFrom(this);
+    // Once the keyboard has moved the focus, as the platform's own frames show. A style's frame
+    // may fill or tint what it surrounds, and the colour is what a swatch is for: the frame is a
+    // dotted line on the outer ring of the picture, every other pixel left to the colour, in a
+    // shade that stands out from it as the Windows frame does by inverting what lies under it.
+    if (hasFocus() && (state.state & QStyle::State_KeyboardFocusChange)) {
+        QPen dots(CurrentColor().lightness() > 128 ? Qt::black : Qt::white, 0);
+        dots.setDashPattern({1.0, 1.0});
+        painter.setPen(dots);
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
     }
 }
 
@@ -242,6 +243,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::LeftButton) {
         m_pressAt = event->position().toPoint();
+        // Only a press that finds the box armed drags it; the press that arms it does not.
+        m_pressDrags = m_dragMode == DragMode::Automatic;
     }
     if (m_dragMode == DragMode::Manual) {
         emit mouseDown(event->button(), event->modifiers(), ToDrawingArea(event->position()));
@@ -250,7 +253,8 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     event->accept(); // not on to the frame around us
-    if (m_dragMode == DragMode::Automatic && m_pressAt && (event->buttons() & Qt::LeftButton) &&
+    if (m_dragMode == DragMode::Automatic && m_pressAt && m_pressDrags &&
+        (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - *m_pressAt).manhattanLength() >=
             QApplication::startDragDistance()) {
         const QPoint hotSpot = *m_pressAt;

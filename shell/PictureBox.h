@@ -119,6 +119,7 @@ private:
     DropFilter m_dropFilter;
     PaintHandler m_paint;
     std::optional<QPoint> m_pressAt; // where the left button went down, while it is down
+    bool m_pressDrags = false;       // whether that press found the box in automatic mode
 };
 
 } // namespace korvix

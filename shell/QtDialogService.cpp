@@ -28,6 +28,38 @@ bool ShowFileDialog(QWidget* parent, CommonDialog& dialog, FileDialog::Mode mode
     return true;
 }
 
+bool HasUprightBold(const QString& family) {
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, 10);
+        if (face.bold() && face.style() == QFont::StyleNormal) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The family the font dialog shows for a stored one: that family where the system has it with a
+// bold face, else the one the system draws it with, as the sample label shows it, where that
+// has one. Left to itself the dialog would show a missing family as Qt's generic family, which
+// lists no bold style (nor does it when stored), although the system draws it bold.
+QString ShownFamily(const QFont& font) {
+    const QString stored = font.family();
+    QString installed;
+    for (const QString& family : QFontDatabase::families()) {
+        // Families of several foundries are listed as "Name [Foundry]".
+        const QString name = family.section(QStringLiteral(" ["), 0, 0);
+        if (name.compare(stored, Qt::CaseInsensitive) == 0) {
+            installed = family;
+            break;
+        }
+    }
+    if (!installed.isEmpty() && HasUprightBold(installed)) {
+        return installed;
+    }
+    const QString drawn = QFontInfo(font).family();
+    return installed.isEmpty() || HasUprightBold(drawn) ? drawn : installed;
+}
+
 } // namespace
 
 bool QtDialogService::ShowOpen(QWidget* parent, CommonDialog& dialog) {
@@ -67,9 +99,8 @@ void QtDialogService::ReadBack(const QFont& started, const QFont& chosen,
     if (chosen.pointSizeF() != started.pointSizeF()) {
         properties.FontSize = float(chosen.pointSizeF());
     }
-    if (chosen.bold() != started.bold()) {
-        properties.FontBold = chosen.bold();
-    }
+    // Bold is what the dialog showed when confirmed, also where that is not what it was given.
+    properties.FontBold = chosen.bold();
 }
 
 void QtDialogService::Prepare(QColorDialog& dialog, const CommonDialogProperties& properties) {
@@ -85,10 +116,10 @@ void QtDialogService::Prepare(QFontDialog& dialog, const CommonDialogProperties&
         font.setPointSizeF(properties.FontSize);
     }
     font.setBold(properties.FontBold);
+    font.setFamily(ShownFamily(font));
     dialog.setCurrentFont(font);
     // The dialog finds a style by its name and falls back to the family's first style, which
-    // may be slanted. Name the upright style of the wanted weight in the family it shows (a
-    // look-alike when the system lacks the stored one).
+    // may be slanted. Name the upright style of the wanted weight in the family it shows.
     const QString family = dialog.currentFont().family();
     const int wanted = properties.FontBold ? QFont::Bold : QFont::Normal;
     QString upright;

@@ -25,9 +25,10 @@ public:
     // The dialogs' starting state from the properties.
     static void Prepare(QColorDialog& dialog, const CommonDialogProperties& properties);
     static void Prepare(QFontDialog& dialog, const CommonDialogProperties& properties);
-    // The font properties after the dialog was confirmed: what the user changed from the font
-    // the dialog started with, and the properties as they were where the user changed nothing. A
-    // family the system lacks shows as a look-alike, which must not replace the stored name.
+    // The font properties after the dialog was confirmed: the family and size the user changed
+    // from the font the dialog started with, kept as they were where the user changed nothing (a
+    // family the system lacks shows as a look-alike, which must not replace the stored name);
+    // bold as the dialog shows it.
     static void ReadBack(const QFont& started, const QFont& chosen,
                          CommonDialogProperties& properties);
     // A carriage return alone, or with its line feed, becomes one line break.

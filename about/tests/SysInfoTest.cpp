@@ -18,11 +18,14 @@ const std::string kMsinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 
 class RecordingLauncher : public ProgramLauncher {
 public:
-    bool Start(const std::vector<std::string>& argv) const override {
+    bool Start(const std::vector<std::string>& argv,
+               const Environment& environment) const override {
         started.push_back(argv);
+        environments.push_back(environment);
         return true;
     }
     mutable std::vector<std::vector<std::string>> started;
+    mutable std::vector<Environment> environments;
 };
 
 RegistryValue Text(const std::string& text) {
@@ -42,7 +45,7 @@ class SysInfoKeyTest : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(SysInfoKeyTest, ReadsTheValueAsTheHostLookupDoes) {
     const KeyCase& c = GetParam();
     MemoryRegistry registry;
-    registry.SetIsWine(true);
+    registry.SetWinePrefix("/prefix");
     if (c.value32) {
         registry.Set(RegistryView::Bits32, kMsinfoKey, "PATH", *c.value32);
     }
@@ -79,10 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(1023, 'a')}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-// Without a window: what Start runs, or that it runs nothing.
-TEST(SysInfoStartTest, RunsThePathUnderWineOrNothing) {
+// Without a window: what Start runs and in which prefix, or that it runs nothing.
+TEST(SysInfoStartTest, RunsThePathUnderWineInItsPrefixOrNothing) {
     MemoryRegistry registry;
-    registry.SetIsWine(true);
+    // Not the prefix wine would choose by itself, nor ours.
+    const std::string prefix = "/srv/prefixes/host";
+    registry.SetWinePrefix(prefix);
     const FileServices files{PathMapper()};
     const RecordingLauncher launcher;
     const SysInfo sysInfo(registry, files, launcher);
@@ -98,9 +103,15 @@ TEST(SysInfoStartTest, RunsThePathUnderWineOrNothing) {
 #endif
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0], expected);
+#ifndef _WIN32
+    const ProgramLauncher::Environment environment{{"WINEPREFIX", prefix}};
+#else
+    const ProgramLauncher::Environment environment;
+#endif
+    EXPECT_EQ(launcher.environments[0], environment);
 
 #ifndef _WIN32
-    registry.SetIsWine(false);
+    registry.SetWinePrefix("");
     EXPECT_FALSE(sysInfo.Start()) << "no Wine prefix to run it in";
     EXPECT_EQ(launcher.started.size(), 1u);
 #endif

@@ -32,15 +32,18 @@ const std::string kLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
 class RecordingLauncher : public ProgramLauncher {
 public:
-    bool Start(const std::vector<std::string>& argv) const override {
+    bool Start(const std::vector<std::string>& argv,
+               const Environment& environment) const override {
         QStringList list;
         for (const std::string& a : argv) {
             list << QString::fromStdString(a);
         }
         started << list;
+        environments.push_back(environment);
         return starts;
     }
     mutable QList<QStringList> started;
+    mutable std::vector<Environment> environments;
     bool starts = true;
 };
 
@@ -56,8 +59,9 @@ public:
         QDir(m_prefix.path()).mkpath(QStringLiteral("dosdevices"));
         QFile::link(QStringLiteral("../drive_c"),
                     m_prefix.filePath(QStringLiteral("dosdevices/c:")));
-        registry.SetIsWine(true);
+        registry.SetWinePrefix(Prefix());
     }
+    std::string Prefix() const { return m_prefix.path().toStdString(); }
     // A file on drive C:, given by its DOS path.
     void AddFile(QString dosPath) {
         const QString native =
@@ -192,7 +196,7 @@ void tst_frmAbout::startSysInfo() {
     for (const QString& file : files) {
         world.AddFile(file);
     }
-    world.registry.SetIsWine(wine);
+    world.registry.SetWinePrefix(wine ? world.Prefix() : std::string());
     world.launcher.starts = starts;
     frmAbout box(world.registry, world.files, world.launcher, world.dialogs);
 
@@ -212,6 +216,15 @@ void tst_frmAbout::startSysInfo() {
         QVERIFY(world.launcher.started.size() == 1);
     } else {
         QCOMPARE(world.launcher.started, expectedStarts);
+    }
+    // In the prefix whose registry named the program, whatever wine would choose by itself.
+    for (const ProgramLauncher::Environment& environment : world.launcher.environments) {
+#ifndef _WIN32
+        const ProgramLauncher::Environment inPrefix{{"WINEPREFIX", world.Prefix()}};
+#else
+        const ProgramLauncher::Environment inPrefix;
+#endif
+        QVERIFY(environment == inPrefix);
     }
     const bool message = started.isEmpty() || !starts;
     QCOMPARE(world.dialogs.Messages().size(), message ? 1u : 0u);

@@ -30,6 +30,7 @@ class tst_ColorIndexEditor : public QObject {
 
 private slots:
     void pressSelectsAndArms();
+    void firstPressNeverDrags();
     void pressMirrorsTheSampleAndLeavesIsDirty();
     void pressOnArmedSwatchDoesNotSelect();
     void pressWithoutTheFocusSelectsFirst();
@@ -55,6 +56,22 @@ void tst_ColorIndexEditor::pressSelectsAndArms() {
     for (int i = 0; i < 16; ++i) {
         QCOMPARE(Armed(h.picArray(i)), i == 3);
     }
+}
+
+// The press that selects and arms a swatch does not drag it, however the pointer then moves;
+// a drag starts from the next press.
+void tst_ColorIndexEditor::firstPressNeverDrags() {
+    ColorTabHarness h;
+    h.Open(SampleTables{});
+    QVERIFY(h.ShowColorTab());
+
+    QVERIFY2(!PressAndMoveDrags(*h.picArray(3)), "the first press");
+    QCOMPARE(h.g.SelectedEntry, 3);
+    QVERIFY(!h.picArray(3)->IsFlat());
+    QVERIFY(Armed(h.picArray(3)));
+
+    QVERIFY2(PressAndMoveDrags(*h.picArray(3)), "the next press");
+    QVERIFY(Armed(h.picArray(3)));
 }
 
 void tst_ColorIndexEditor::pressMirrorsTheSampleAndLeavesIsDirty() {

@@ -1,4 +1,5 @@
 #include "ColorTabHarness.h"
+#include "SwatchGrab.h"
 
 #include <QPushButton>
 #include <QStyle>
@@ -50,6 +51,7 @@ QPoint HandleCentre(QSlider& slider) {
 
 Q_DECLARE_METATYPE(EditPath)
 Q_DECLARE_METATYPE(SliderMove)
+Q_DECLARE_METATYPE(korvix::RGBColor)
 
 class tst_ColorTableEditor : public QObject {
     Q_OBJECT
@@ -57,6 +59,8 @@ class tst_ColorTableEditor : public QObject {
 private slots:
     void selection_data();
     void selection();
+    void focusedEntryShowsItsColour_data();
+    void focusedEntryShowsItsColour();
     void editsReachEveryPlaceThatShowsTheEntry_data();
     void editsReachEveryPlaceThatShowsTheEntry();
     void updateColorTableIndexRepaintsAllSixteen();
@@ -121,6 +125,35 @@ void tst_ColorTableEditor::selection() {
                              "lblBlue", "sldBlue", "txtBlue", "cmdAdvColor"}) {
         QVERIFY2(h.window->Control(QLatin1String(name))->isEnabled(), name);
     }
+}
+
+void tst_ColorTableEditor::focusedEntryShowsItsColour_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<RGBColor>("colour");
+    QTest::newRow("entry 1 #102048") << 1 << RGBColor{0x10, 0x20, 0x48};
+    QTest::newRow("entry 4 white") << 4 << RGBColor{0xFF, 0xFF, 0xFF};
+    QTest::newRow("entry 0 black") << 0 << RGBColor{0, 0, 0};
+    QTest::newRow("entry 15 light grey") << 15 << RGBColor{0xC0, 0xC0, 0xC0};
+}
+
+// The selected entry usually holds the focus: its frame must leave the colour itself alone.
+void tst_ColorTableEditor::focusedEntryShowsItsColour() {
+    QFETCH(int, entry);
+    QFETCH(RGBColor, colour);
+    ColorTabHarness h;
+    SampleTables tables;
+    tables.colors[entry] = colour;
+    h.Open(tables);
+    QVERIFY(h.ShowColorTab());
+    // As after the keyboard was used, when the frame shows.
+    h.window->setAttribute(Qt::WA_KeyboardFocusChange);
+    h.Focus(entry);
+    QVERIFY(h.picArray(entry)->hasFocus());
+
+    QCOMPARE(h.picArray(entry)->BackColor(), colour.Value());
+    QVERIFY2(PixelsNotOfColour(*h.picArray(entry)) > 0, "the frame shows");
+    QCOMPARE(PixelsNotOfColour(*h.picArray(entry), 1), 0);
+    QCOMPARE(PixelsNotOfColour(*h.Pic("picShowColor")), 0);
 }
 
 void tst_ColorTableEditor::editsReachEveryPlaceThatShowsTheEntry_data() {

@@ -218,7 +218,7 @@ TEST(WineRegistryTest, ReadsSystemRegOfThePrefix) {
     std::ofstream(prefix / "system.reg") << kSystemReg;
 
     const WineRegistry registry(prefix.string());
-    EXPECT_TRUE(registry.IsWine());
+    EXPECT_EQ(registry.WinePrefix(), prefix.string()) << "its programs run in that prefix";
     const std::optional<RegistryValue> got =
         registry.Query("Software\\Halverd", "CurrentVersion", RegistryView::Bits32);
     ASSERT_TRUE(got.has_value());

@@ -46,6 +46,31 @@ template <class D> void AsUser(std::function<void(D&)> act) {
     });
 }
 
+// Clicks, in the dialog's style list, the upright regular or bold style of the family shown;
+// false when the list has none.
+bool PickStyle(QFontDialog& dialog, bool bold) {
+    const QString family = dialog.currentFont().family();
+    const QStringList styles = QFontDatabase::styles(family);
+    for (QListView* view : dialog.findChildren<QListView*>()) {
+        QAbstractItemModel* model = view->model();
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            shown << model->index(row, 0).data().toString();
+        }
+        if (shown != styles) {
+            continue; // the family or size list
+        }
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QFont face = QFontDatabase::font(family, shown[row], 10);
+            if (!face.italic() && face.weight() == (bold ? QFont::Bold : QFont::Normal)) {
+                view->setCurrentIndex(model->index(row, 0));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Touch(const QString& path) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -76,6 +101,8 @@ private slots:
     void fontReadBack();
     void fontConfirmedUntouched_data();
     void fontConfirmedUntouched();
+    void fontBoldFollowsTheDialog_data();
+    void fontBoldFollowsTheDialog();
     void displayText_data();
     void displayText();
     void propertiesKeptBetweenUses_data();
@@ -347,6 +374,7 @@ void tst_CommonDialog::fontDialogStartsUpright() {
 
 void tst_CommonDialog::fontReadBack_data() {
     QTest::addColumn<QFont>("chosen");
+    QTest::addColumn<bool>("storedBold");
     QTest::addColumn<QString>("name");
     QTest::addColumn<float>("size");
     QTest::addColumn<bool>("bold");
@@ -354,20 +382,23 @@ void tst_CommonDialog::fontReadBack_data() {
     QFont started(QStringLiteral("DejaVu Sans"));
     started.setPointSizeF(9.5);
     const QString stored = QStringLiteral("MS Sans Serif");
-    QTest::newRow("nothing changed") << started << stored << 9.5f << false;
+    QTest::newRow("nothing changed") << started << false << stored << 9.5f << false;
     QFont family = started;
     family.setFamily(QStringLiteral("DejaVu Serif"));
-    QTest::newRow("another family") << family << "DejaVu Serif" << 9.5f << false;
+    QTest::newRow("another family") << family << false << "DejaVu Serif" << 9.5f << false;
     QFont size = started;
     size.setPointSize(12);
-    QTest::newRow("another size") << size << stored << 12.0f << false;
+    QTest::newRow("another size") << size << false << stored << 12.0f << false;
     QFont bold = started;
     bold.setBold(true);
-    QTest::newRow("bold") << bold << stored << 9.5f << true;
+    QTest::newRow("bold") << bold << false << stored << 9.5f << true;
+    // Bold stored, but the dialog started regular and the user confirmed what it showed.
+    QTest::newRow("regular shown for a stored bold") << started << true << stored << 9.5f << false;
 }
 
 void tst_CommonDialog::fontReadBack() {
     QFETCH(QFont, chosen);
+    QFETCH(bool, storedBold);
     QFETCH(QString, name);
     QFETCH(float, size);
     QFETCH(bool, bold);
@@ -376,7 +407,7 @@ void tst_CommonDialog::fontReadBack() {
     CommonDialogProperties p;
     p.FontName = QStringLiteral("MS Sans Serif");
     p.FontSize = 9.5f;
-    p.FontBold = false;
+    p.FontBold = storedBold;
     QtDialogService::ReadBack(started, chosen, p);
     QCOMPARE(p.FontName, name);
     QCOMPARE(p.FontSize, size);
@@ -409,6 +440,58 @@ void tst_CommonDialog::fontConfirmedUntouched() {
     QCOMPARE(dialog.FontName, family);
     QCOMPARE(dialog.FontSize, size);
     QCOMPARE(dialog.FontBold, bold);
+}
+
+void tst_CommonDialog::fontBoldFollowsTheDialog_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("storedBold");
+    QTest::addColumn<QString>("pick"); // the style the user clicks: regular, bold or none
+    QTest::addColumn<bool>("bold");
+    // The host's default family, which the system lacks: the dialog shows the family the system
+    // draws it with, and offers its bold face.
+    const QString host = QStringLiteral("MS Sans Serif");
+    QTest::newRow("a missing family stored bold opens bold") << host << true << "" << true;
+    QTest::newRow("a missing family stored bold, regular chosen")
+        << host << true << "regular" << false;
+    QTest::newRow("a missing family stored regular, bold chosen")
+        << host << false << "bold" << true;
+    QTest::newRow("a missing family stored regular opens regular") << host << false << "" << false;
+    // Qt's generic family lists no bold style of its own.
+    QTest::newRow("the generic family stored bold opens bold")
+        << "Sans Serif" << true << "" << true;
+    QTest::newRow("the generic family stored regular, bold chosen")
+        << "Sans Serif" << false << "bold" << true;
+    QTest::newRow("an installed family, regular chosen")
+        << "DejaVu Sans" << true << "regular" << false;
+    QTest::newRow("an installed family, bold chosen") << "dejavu serif" << false << "bold" << true;
+}
+
+// Through the real dialog: it opens in the stored weight, offers both, and what it shows when
+// confirmed is what comes back.
+void tst_CommonDialog::fontBoldFollowsTheDialog() {
+    QFETCH(QString, family);
+    QFETCH(bool, storedBold);
+    QFETCH(QString, pick);
+    QFETCH(bool, bold);
+    QtDialogService service;
+    CommonDialog dialog(service, nullptr);
+    dialog.CancelError = true;
+    dialog.Flags = 3;
+    dialog.FontName = family;
+    dialog.FontSize = 9.5f;
+    dialog.FontBold = storedBold;
+    bool opened = !storedBold;
+    bool picked = false;
+    AsUser<QFontDialog>([&](QFontDialog& d) {
+        opened = d.currentFont().bold();
+        picked = pick.isEmpty() || PickStyle(d, pick == QLatin1String("bold"));
+        d.accept();
+    });
+    QVERIFY(dialog.ShowFont());
+    QCOMPARE(opened, storedBold);
+    QVERIFY2(picked, "the dialog offers the style");
+    QCOMPARE(dialog.FontBold, bold);
+    QCOMPARE(dialog.FontName, family);
 }
 
 void tst_CommonDialog::displayText_data() {

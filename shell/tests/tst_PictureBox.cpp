@@ -1,6 +1,7 @@
 #include "Frame.h"
 #include "PictureBox.h"
 #include "SwatchDrop.h"
+#include "SwatchGrab.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -23,13 +24,14 @@ private slots:
     void paintHandler();
     void manualMouse();
     void automaticDragModeReportsNoPress();
+    void onlyAPressOnAnArmedBoxDrags();
     void gotFocus_data();
     void gotFocus();
     void drops_data();
     void drops();
     void frameSeesMovesOutsideThePicture();
-    void focusFrameInsideTheBorder_data();
-    void focusFrameInsideTheBorder();
+    void focusFrameOnTheOuterRingOnly_data();
+    void focusFrameOnTheOuterRingOnly();
     void keyboardClick_data();
     void keyboardClick();
     void copyAndPaste_data();
@@ -137,6 +139,25 @@ void tst_PictureBox::automaticDragModeReportsNoPress() {
     QVERIFY(box->hasFocus());
 }
 
+// A box that a press arms, as an entry swatch is armed: that press selects; the next one drags.
+void tst_PictureBox::onlyAPressOnAnArmedBoxDrags() {
+    QWidget window;
+    auto* box = new PictureBox(&window);
+    box->setGeometry(0, 0, 40, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy down(box, &PictureBox::mouseDown);
+    connect(box, &PictureBox::mouseDown, box,
+            [box] { box->SetDragMode(PictureBox::DragMode::Automatic); });
+
+    QVERIFY2(!PressAndMoveDrags(*box), "the press that arms the box");
+    QCOMPARE(down.count(), 1);
+    QCOMPARE(box->GetDragMode(), PictureBox::DragMode::Automatic);
+
+    QVERIFY2(PressAndMoveDrags(*box), "the next press");
+    QCOMPARE(down.count(), 1);
+}
+
 void tst_PictureBox::gotFocus_data() {
     QTest::addColumn<Qt::FocusReason>("reason");
     QTest::addColumn<bool>("reported");
@@ -240,26 +261,6 @@ void tst_PictureBox::frameSeesMovesOutsideThePicture() {
 
 namespace {
 
-// Pixels of the drawing area, one pixel in from its edge, that are not the box's colour.
-int PixelsNotOfColour(PictureBox& box) {
-    const QImage image = box.grab().toImage();
-    const qreal ratio = image.devicePixelRatio();
-    const QRect area = box.DrawingArea();
-    const QRect inner(
-        QPoint(int(area.left() * ratio), int(area.top() * ratio)),
-        QPoint(int((area.right() + 1) * ratio) - 1, int((area.bottom() + 1) * ratio) - 1));
-    const QRgb colour = QColor::fromRgb(box.BackColor() & 0xFF, (box.BackColor() >> 8) & 0xFF,
-                                        box.BackColor() >> 16)
-                            .rgb();
-    int n = 0;
-    for (int y = inner.top(); y <= inner.bottom(); ++y) {
-        for (int x = inner.left(); x <= inner.right(); ++x) {
-            n += (image.pixel(x, y) | 0xFF000000u) != colour ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 // Two boxes side by side in a window: a source of entry 4 and a target.
 struct TwoBoxes {
     QWidget window;
@@ -278,16 +279,21 @@ struct TwoBoxes {
 
 } // namespace
 
-void tst_PictureBox::focusFrameInsideTheBorder_data() {
+void tst_PictureBox::focusFrameOnTheOuterRingOnly_data() {
     QTest::addColumn<bool>("flat");
     QTest::addColumn<std::uint32_t>("colour");
     QTest::newRow("flat white swatch") << true << 0xFFFFFFu;
+    QTest::newRow("raised white swatch") << false << 0xFFFFFFu;
     QTest::newRow("raised black swatch") << false << 0x000000u;
+    QTest::newRow("raised swatch of #102048") << false << 0x482010u;
+    QTest::newRow("flat swatch of #102048") << true << 0x482010u;
     QTest::newRow("flat swatch in the highlight's blue") << true << 0xD77830u;
+    QTest::newRow("raised mid grey swatch") << false << 0x808080u;
 }
 
-// The platform's focus frame shows once the keyboard moved the focus, and goes with it.
-void tst_PictureBox::focusFrameInsideTheBorder() {
+// The focus frame shows once the keyboard moved the focus, and goes with it; it never changes
+// the colour inside the picture's outer ring.
+void tst_PictureBox::focusFrameOnTheOuterRingOnly() {
     QFETCH(bool, flat);
     QFETCH(std::uint32_t, colour);
     QWidget window;
@@ -304,6 +310,7 @@ void tst_PictureBox::focusFrameInsideTheBorder() {
     QTest::keyClick(first, Qt::Key_Tab);
     QVERIFY(box->hasFocus());
     QVERIFY(PixelsNotOfColour(*box) > 0);
+    QCOMPARE(PixelsNotOfColour(*box, 1), 0);
 
     QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(!box->hasFocus());
