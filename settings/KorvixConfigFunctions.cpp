@@ -316,6 +316,8 @@ std::vector<IniProfile::KeyWrite> WritesOf(const Globals& g) {
 constexpr std::chrono::milliseconds kLoadPatience{1000};
 constexpr std::chrono::milliseconds kReloadPause{20};
 constexpr std::chrono::milliseconds kQuietTime{250};
+constexpr const char* kBeingWritten = "Another program is writing it: it kept changing and was "
+                                      "incomplete each time it was read. Try again in a moment.";
 
 // The rest of a load whose values all read: into g and onto the displays.
 LoadResult Complete(Globals& g, IniProfile& ini, std::span<SettingsDisplay* const> displays,
@@ -366,6 +368,16 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* c
         refused.ok = false;
         refused.file = path;
         if (const std::error_code error = ini.PinnedError()) {
+            // A file that never held still for one whole read is being written right now.
+            if (error == std::errc::device_or_resource_busy) {
+                changing = true;
+                if (std::chrono::steady_clock::now() < until) {
+                    std::this_thread::sleep_for(kReloadPause);
+                    continue;
+                }
+                refused.reason = kBeingWritten;
+                return refused;
+            }
             refused.reason = ini.DescribeError(path, error);
             return refused;
         }
@@ -388,8 +400,7 @@ LoadResult LoadIniFile(Globals& g, IniProfile& ini, std::span<SettingsDisplay* c
                 LoadResult result = in.Result();
                 if (changing && !still) {
                     result.section.clear();
-                    result.reason = "Another program is writing it: it kept changing and was "
-                                    "incomplete each time it was read. Try again in a moment.";
+                    result.reason = kBeingWritten;
                 }
                 return result;
             }
