@@ -29,13 +29,19 @@ constexpr int kGetLock = F_GETLK;
 constexpr off_t kLockByte = 0;
 constexpr off_t kQueueByte = 1;
 
-bool SetLock(int fd, short type, off_t byte) {
+// The one-byte range at byte, for a lock of type.
+struct flock ByteRange(short type, off_t byte) {
     struct flock range;
     std::memset(&range, 0, sizeof range);
     range.l_type = type;
     range.l_whence = SEEK_SET;
     range.l_start = byte;
     range.l_len = 1;
+    return range;
+}
+
+bool SetLock(int fd, short type, off_t byte) {
+    struct flock range = ByteRange(type, byte);
     int result = -1;
     while ((result = ::fcntl(fd, kSetLock, &range)) != 0 && errno == EINTR) {
     }
@@ -44,12 +50,7 @@ bool SetLock(int fd, short type, off_t byte) {
 
 // Whether another open file holds a place in the queue.
 bool OthersQueued(int fd) {
-    struct flock range;
-    std::memset(&range, 0, sizeof range);
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = kQueueByte;
-    range.l_len = 1;
+    struct flock range = ByteRange(F_WRLCK, kQueueByte);
     return ::fcntl(fd, kGetLock, &range) == 0 && range.l_type != F_UNLCK;
 }
 
