@@ -7,6 +7,7 @@
 #include "frmMain.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -36,20 +37,13 @@ const SwatchWords kUiSwatches[] = {
      "Space or Enter opens the color picker."},
 };
 
+// Qt reports each change itself; a second report would have a reader say it twice.
 void SetName(QWidget& w, const QString& name, const QString& description) {
-    bool changed = false;
-    if (w.accessibleName() != name) {
-        w.setAccessibleName(name);
-        changed = true;
-    }
     if (w.accessibleDescription() != description) {
         w.setAccessibleDescription(description);
-        QAccessibleEvent event(&w, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
     }
-    if (changed) {
-        QAccessibleEvent event(&w, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
+    if (w.accessibleName() != name) {
+        w.setAccessibleName(name);
     }
 }
 
@@ -69,6 +63,19 @@ AccessibleNames::AccessibleNames(frmMain& window) : QObject(&window), m_window(w
     }
     connect(&m_window, &frmMain::loadCompleted, this, &AccessibleNames::NameSwatches);
     NameSwatches();
+    m_window.installEventFilter(this);
+}
+
+bool AccessibleNames::eventFilter(QObject* watched, QEvent* event) {
+    // The unsaved-changes mark changes the title without Qt saying so; a save is heard by it.
+    // Qt sends the event at every setWindowModified, changed or not.
+    if (watched == &m_window && event->type() == QEvent::ModifiedChange &&
+        m_window.isWindowModified() != m_modified) {
+        m_modified = m_window.isWindowModified();
+        QAccessibleEvent changed(&m_window, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString AccessibleNames::Spoken(const QString& caption) {
