@@ -10,6 +10,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace korvix {
@@ -64,6 +67,9 @@ AccessibleNames::AccessibleNames(frmMain& window) : QObject(&window), m_window(w
     connect(&m_window, &frmMain::loadCompleted, this, &AccessibleNames::NameSwatches);
     NameSwatches();
     m_window.installEventFilter(this);
+    if (QTabWidget* strip = m_window.TabStrip1()) {
+        strip->tabBar()->installEventFilter(this);
+    }
 }
 
 bool AccessibleNames::eventFilter(QObject* watched, QEvent* event) {
@@ -74,6 +80,18 @@ bool AccessibleNames::eventFilter(QObject* watched, QEvent* event) {
         m_modified = m_window.isWindowModified();
         QAccessibleEvent changed(&m_window, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
+    }
+    // Qt reports the tab list as focused, after this event; a reader then says the list, not the
+    // page it shows. The current tab takes the focus once Qt is done.
+    auto* bar = qobject_cast<QTabBar*>(watched);
+    if (bar != nullptr && event->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, bar, [bar] {
+            if (bar->hasFocus() && bar->currentIndex() >= 0) {
+                QAccessibleEvent focus(bar, QAccessible::Focus);
+                focus.setChild(bar->currentIndex());
+                QAccessible::updateAccessibility(&focus);
+            }
+        });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -24,6 +24,12 @@ QAccessible::Role AccessibleTabBar::role() const {
     return QAccessible::PageTabList;
 }
 
+QAccessible::State AccessibleTabBar::state() const {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = s.focused && Bar()->currentIndex() < 0; // the current tab holds the focus
+    return s;
+}
+
 QString AccessibleTabBar::text(QAccessible::Text t) const {
     // The strip's own name and description, not the current tab's caption, which the bar would
     // otherwise take and then change without saying so.

@@ -109,6 +109,8 @@ def spoken(obj):
     """Roughly what Orca says when the object takes the focus."""
     parts = [obj.name, obj.getRoleName()]
     state = obj.getState()
+    if obj.getRole() == pyatspi.ROLE_PAGE_TAB and state.contains(pyatspi.STATE_SELECTED):
+        parts.append("selected")
     if state.contains(pyatspi.STATE_CHECKABLE) or obj.getRole() == pyatspi.ROLE_RADIO_BUTTON:
         parts.append("checked" if state.contains(pyatspi.STATE_CHECKED) else "not checked")
     try:
@@ -207,15 +209,21 @@ def by_name(frame, prefix, role=None):
 
 def select_page(frame, caption):
     tab = by_name(frame, caption, pyatspi.ROLE_PAGE_TAB)
+    del announced[:]
     do(tab, "Press")
     pump()
+    # The focus, when the old page held it, goes to the strip: its new tab is what is said.
+    if announced:
+        expect("focus: %s, page tab, selected" % caption, "page switch")
     if not tab.getState().contains(pyatspi.STATE_SELECTED):
         fail("the %r tab is not selected after its press" % caption)
     strip = tab.parent
     selected = [t for t in strip if t.getState().contains(pyatspi.STATE_SELECTED)]
     if len(selected) != 1:
         fail("%d tabs are selected" % len(selected))
-
+    claims = [o for o in [strip] + list(strip) if o.getState().contains(pyatspi.STATE_FOCUSED)]
+    if len(claims) > 1:
+        fail("%d objects of the tab list claim the focus" % len(claims))
 
 
 def focus(obj):

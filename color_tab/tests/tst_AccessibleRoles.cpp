@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "AccessibleSwatch.h"
 #include "KeyboardHarness.h"
 #include "UpDown.h"
@@ -53,6 +54,7 @@ private slots:
     void copyAndPasteByActions_data();
     void copyAndPasteByActions();
     void numberBoxHasItsUpDownsRange();
+    void tabListHasOneFocusAndItsCurrentTabSelected();
 };
 
 void tst_AccessibleRoles::controlsSayWhatTheyAre_data() {
@@ -207,6 +209,46 @@ void tst_AccessibleRoles::numberBoxHasItsUpDownsRange() {
     QCOMPARE(changed.count(), 2);
     QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()),
              upDown->Buddy()->text());
+}
+
+void tst_AccessibleRoles::tabListHasOneFocusAndItsCurrentTabSelected() {
+    KeyboardHarness h;
+    QVERIFY(h.ShowTab(0));
+    QTabBar* bar = h.window->TabStrip1()->tabBar();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Pages"));
+    // The tabs and nothing else: the scroll buttons never show.
+    QCOMPARE(list->childCount(), bar->count());
+    // The tab widget offers its tab list only, not the empty pages it stacks.
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(h.window->TabStrip1());
+    QCOMPARE(strip->childCount(), 1);
+    QCOMPARE(strip->child(0), list);
+    QVERIFY(!strip->state().focusable);
+
+    const auto focusClaims = [&] {
+        int n = list->state().focused ? 1 : 0;
+        for (int i = 0; i < list->childCount(); ++i) {
+            n += list->child(i)->state().focused ? 1 : 0;
+        }
+        return n;
+    };
+    h.Pic("picBlack")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusClaims(), 0);
+    bar->setFocus(Qt::TabFocusReason);
+    for (int current = 0; current < bar->count(); ++current) {
+        QAccessibleInterface* tab = list->child(current);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), AccessibleNames::Spoken(bar->tabText(current)));
+        Act(tab, kPress);
+        QCOMPARE(bar->currentIndex(), current);
+        for (int i = 0; i < list->childCount(); ++i) {
+            QCOMPARE(bool(list->child(i)->state().selected), i == current);
+        }
+        QVERIFY(tab->state().focused);
+        QCOMPARE(focusClaims(), 1);
+        QCOMPARE(list->focusChild(), tab);
+    }
 }
 
 QTEST_MAIN(tst_AccessibleRoles)
