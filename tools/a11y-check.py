@@ -4,7 +4,8 @@
 Walks the tree and fails on a focusable object whose role a reader does not announce, that has
 no name, or that lacks the action its keyboard path (its description) promises. Then does the
 four tasks through AT-SPI alone and checks what would be announced at each step: Graphics View
-set to a colour-table entry, an entry put into an index slot, Elements changed, the file saved.
+set to a colour-table entry, an entry put into an index slot, Elements changed, the file saved;
+and a colour through its picker, which must be said once the picker closes.
 
 Run by tools/a11y-check.sh, inside a D-Bus session and an X server.
 """
@@ -90,6 +91,15 @@ def actions(obj):
     except NotImplementedError:
         return {}
     return {a.getName(i): i for i in range(a.nActions)}
+
+
+def do_modal(obj, name):
+    """An action that opens a modal dialog: Qt answers the call only once the dialog is closed,
+    so the call times out while the dialog is there to be read."""
+    try:
+        return do(obj, name)
+    except GLib.GError:
+        return True
 
 
 def do(obj, name):
@@ -241,6 +251,41 @@ def expect(text, what):
         fail("%s: said %d times: %r" % (what, len(heard), heard[0]))
 
 
+def find_dialog(app, timeout=10):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        pump(0.2)
+        for window in app:
+            if window is not None and window.getRole() in (
+                pyatspi.ROLE_DIALOG,
+                pyatspi.ROLE_ALERT,
+                pyatspi.ROLE_FILE_CHOOSER,
+            ):
+                return window
+    fail("no dialog opened: %s" % [describe(w) for w in app if w is not None])
+    raise SystemExit(1)
+
+
+def picker(app, frame):
+    """The Black colour through its picker: what is said once the picker closes."""
+    print("Picker: Black to (16, 32, 48)", flush=True)
+    select_page(frame, "User Interface")
+    black = by_name(frame, "Black color", pyatspi.ROLE_PUSH_BUTTON)
+    focus(black)
+    do_modal(black, "Press")
+    dialog = find_dialog(app)
+    for part, value in (("Red", 16), ("Green", 32), ("Blue", 48)):
+        box = by_name(dialog, part, pyatspi.ROLE_SPIN_BUTTON)
+        box.queryValue().currentValue = value
+    pump()
+    del announced[:]
+    do(by_name(dialog, "OK", pyatspi.ROLE_PUSH_BUTTON), "Press")
+    pump(1.0)
+    expect("Black color: red 16, green 32, blue 48", "the picker's colour")
+    if focused[0] is None or not focused[0].name.startswith("Black color"):
+        fail("the focus did not come back to the Black color box")
+
+
 def tasks(frame, ini):
     # 1. Graphics View set to colour-table entry 3: copy the entry's swatch, paste on the view.
     print("Task 1: Graphics View to entry 3", flush=True)
@@ -312,10 +357,11 @@ def main():
             "object:property-change:accessible-name",
             "object:property-change:accessible-value",
         )
-        _, frame = find_app()
+        app_obj, frame = find_app()
         pump(1.0)
         check_tree(frame)
         tasks(frame, ini)
+        picker(app_obj, frame)
         # The clock is not spoken: nothing but the window's own changes in three quiet seconds.
         del announced[:]
         pump(3.0)

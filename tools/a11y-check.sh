@@ -26,6 +26,7 @@ ini="$work/Halverd.ini"
 # The session bus carries the accessibility bus's address; the launcher and the registry start
 # on demand, but are started here so that a slow start is not a missing window. A window manager
 # makes the window active, as on a desktop, so that the focus moves.
+# shellcheck disable=SC2016 # the inner shell expands them
 exec dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately & launcher=$!
     sleep 1
