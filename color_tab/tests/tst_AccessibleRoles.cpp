@@ -1,9 +1,11 @@
 #include "AccessibleNames.h"
 #include "AccessibleSwatch.h"
 #include "KeyboardHarness.h"
+#include "StatusBar.h"
 #include "UpDown.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QtTest>
 
 using namespace korvix;
@@ -55,6 +57,8 @@ private slots:
     void copyAndPasteByActions();
     void numberBoxHasItsUpDownsRange();
     void tabListHasOneFocusAndItsCurrentTabSelected();
+    void clockKeepsItsName_data();
+    void clockKeepsItsName();
 };
 
 void tst_AccessibleRoles::controlsSayWhatTheyAre_data() {
@@ -249,6 +253,26 @@ void tst_AccessibleRoles::tabListHasOneFocusAndItsCurrentTabSelected() {
         QCOMPARE(focusClaims(), 1);
         QCOMPARE(list->focusChild(), tab);
     }
+}
+
+void tst_AccessibleRoles::clockKeepsItsName_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("time") << 2 << "Time";
+    QTest::newRow("date") << 3 << "Date";
+}
+
+// A name that follows the clock is read out at every turn.
+void tst_AccessibleRoles::clockKeepsItsName() {
+    QFETCH(int, panel);
+    QFETCH(QString, name);
+    KeyboardHarness h;
+    QLabel* label = h.window->Status()->Panel(panel);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), label->text());
+    label->setText(QStringLiteral("12:34"));
+    QCOMPARE(iface->text(QAccessible::Name), name);
 }
 
 QTEST_MAIN(tst_AccessibleRoles)
