@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 using namespace korvix;
@@ -57,6 +58,8 @@ private slots:
     void copyAndPasteByActions();
     void numberBoxHasItsUpDownsRange();
     void tabListHasOneFocusAndItsCurrentTabSelected();
+    void keyboardMenuStartsOnAnItem_data();
+    void keyboardMenuStartsOnAnItem();
     void clockKeepsItsName_data();
     void clockKeepsItsName();
 };
@@ -253,6 +256,43 @@ void tst_AccessibleRoles::tabListHasOneFocusAndItsCurrentTabSelected() {
         QCOMPARE(focusClaims(), 1);
         QCOMPARE(list->focusChild(), tab);
     }
+}
+
+void tst_AccessibleRoles::keyboardMenuStartsOnAnItem_data() {
+    QTest::addColumn<QString>("swatch");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("entry: Copy") << "picArray(3)" << 1 << false;
+    QTest::newRow("index slot with an entry copied: Paste") << "picClrIndex(2)" << 1 << true;
+}
+
+// Opened by Shift+F10 the menu had no current item, and a reader said nothing until an arrow key.
+void tst_AccessibleRoles::keyboardMenuStartsOnAnItem() {
+    QFETCH(QString, swatch);
+    QFETCH(int, tab);
+    QFETCH(bool, copied);
+    KeyboardHarness h;
+    QVERIFY(h.ShowTab(tab));
+    if (copied) {
+        QVERIFY(h.picArray(5)->Copy());
+    }
+    QWidget* box = h.window->Control(swatch);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QVERIFY(menu->activeAction() != nullptr);
+    QVERIFY(menu->activeAction()->isEnabled());
+    menu->close();
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    // A right click leaves the choice to the mouse.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, box->rect().center(),
+                            box->mapToGlobal(box->rect().center()));
+    QApplication::sendEvent(box, &click);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    QVERIFY(menu->activeAction() == nullptr);
+    menu->close();
 }
 
 void tst_AccessibleRoles::clockKeepsItsName_data() {
