@@ -7,8 +7,12 @@
 #include "frmMain.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace korvix {
@@ -36,20 +40,13 @@ const SwatchWords kUiSwatches[] = {
      "Space or Enter opens the color picker."},
 };
 
+// Qt reports each change itself; a second report would have a reader say it twice.
 void SetName(QWidget& w, const QString& name, const QString& description) {
-    bool changed = false;
-    if (w.accessibleName() != name) {
-        w.setAccessibleName(name);
-        changed = true;
-    }
     if (w.accessibleDescription() != description) {
         w.setAccessibleDescription(description);
-        QAccessibleEvent event(&w, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
     }
-    if (changed) {
-        QAccessibleEvent event(&w, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
+    if (w.accessibleName() != name) {
+        w.setAccessibleName(name);
     }
 }
 
@@ -69,6 +66,34 @@ AccessibleNames::AccessibleNames(frmMain& window) : QObject(&window), m_window(w
     }
     connect(&m_window, &frmMain::loadCompleted, this, &AccessibleNames::NameSwatches);
     NameSwatches();
+    m_window.installEventFilter(this);
+    if (QTabWidget* strip = m_window.TabStrip1()) {
+        strip->tabBar()->installEventFilter(this);
+    }
+}
+
+bool AccessibleNames::eventFilter(QObject* watched, QEvent* event) {
+    // The unsaved-changes mark changes the title without Qt saying so; a save is heard by it.
+    // Qt sends the event at every setWindowModified, changed or not.
+    if (watched == &m_window && event->type() == QEvent::ModifiedChange &&
+        m_window.isWindowModified() != m_modified) {
+        m_modified = m_window.isWindowModified();
+        QAccessibleEvent changed(&m_window, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    // Qt reports the tab list as focused, after this event; a reader then says the list, not the
+    // page it shows. The current tab takes the focus once Qt is done.
+    auto* bar = qobject_cast<QTabBar*>(watched);
+    if (bar != nullptr && event->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, bar, [bar] {
+            if (bar->hasFocus() && bar->currentIndex() >= 0) {
+                QAccessibleEvent focus(bar, QAccessible::Focus);
+                focus.setChild(bar->currentIndex());
+                QAccessible::updateAccessibility(&focus);
+            }
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString AccessibleNames::Spoken(const QString& caption) {

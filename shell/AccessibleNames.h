@@ -24,11 +24,15 @@ public:
     // "red 159, green 75, blue 216"
     static QString ColorWords(std::uint32_t color);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void NameControls();
     void NameSwatch(PictureBox& box);
 
     frmMain& m_window;
+    bool m_modified = false; // the title's unsaved-changes mark, as last reported
 };
 
 } // namespace korvix

@@ -236,7 +236,17 @@ void PictureBox::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     // Not modal: the menu closes itself, and goes with its closing.
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu.release()->popup(event->globalPos());
+    QMenu* shown = menu.release();
+    shown->popup(event->globalPos());
+    // Opened by a key, it starts on its first item, so that a reader says where the user is.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        for (QAction* action : shown->actions()) {
+            if (action->isEnabled() && !action->isSeparator()) {
+                shown->setActiveAction(action);
+                break;
+            }
+        }
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <utility>
+
 namespace korvix {
 
 const std::array<StatusBar::PanelDecl, 3>& StatusBar::Panels() {
@@ -39,6 +41,9 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), m_clock(new QTimer(t
         x += width + 2;
         m_panels[i] = panel;
     }
+    // Fixed names: a reader speaks a name that changes, and the clock changes every minute.
+    m_panels[1]->setAccessibleName(tr("Time"));
+    m_panels[2]->setAccessibleName(tr("Date"));
     UpdateClock();
     // Once a second, so the minute turns over on time without tracking the clock's phase.
     m_clock->setInterval(1000);
@@ -86,11 +91,11 @@ void StatusBar::UpdateClock() {
     const QLocale locale = QLocale::system();
     const QString time = locale.toString(now.time(), QLocale::ShortFormat);
     const QString date = locale.toString(now.date(), QLocale::ShortFormat);
-    if (m_panels[1]->text() != time) {
-        m_panels[1]->setText(time);
-    }
-    if (m_panels[2]->text() != date) {
-        m_panels[2]->setText(date);
+    for (const auto& [panel, text] : {std::pair{m_panels[1], time}, std::pair{m_panels[2], date}}) {
+        if (panel->text() != text) {
+            panel->setText(text);
+            panel->setAccessibleDescription(text);
+        }
     }
 }
 

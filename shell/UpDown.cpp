@@ -91,6 +91,19 @@ void UpDown::Step(int direction) {
     emit changed();
 }
 
+void UpDown::StepTo(std::int32_t value) {
+    if (m_buddy == nullptr || !isEnabled()) {
+        return;
+    }
+    const std::int32_t next = std::clamp(value, m_min, m_max);
+    if (BoxValue(m_buddy->text()) == next) {
+        return;
+    }
+    m_value = next;
+    m_buddy->setText(QString::number(next));
+    emit changed();
+}
+
 void UpDown::resizeEvent(QResizeEvent*) {
     const int upper = height() / 2;
     m_up->setGeometry(0, 0, width(), upper);

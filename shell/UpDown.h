@@ -32,6 +32,8 @@ public:
 
     // What a click on the upper (+1) or lower (-1) arrow does.
     void Step(int direction);
+    // What clicks that end on value do: a value outside the range is taken to its end.
+    void StepTo(std::int32_t value);
 
     QToolButton* UpButton() const { return m_up; }
     QToolButton* DownButton() const { return m_down; }

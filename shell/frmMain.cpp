@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AccessKeys.h"
+#include "AccessibleFactory.h"
 #include "AccessibleNames.h"
 #include "AnsiText.h"
 #include "AppIcon.h"
@@ -56,6 +57,7 @@ frmMain::frmMain(Globals& g, AppServices& services, std::span<const TabDefinitio
                  QWidget* parent)
     : QMainWindow(parent), m_g(g), m_services(services), m_dialog(services.dialogs, this) {
     setObjectName(QStringLiteral("frmMain"));
+    AccessibleFactory::Install(); // before any control is asked for its interface
     setWindowTitle(QString::fromLatin1(kCaption));
     setWindowIcon(AppIcon());
     // Fixed single border: a close box, no minimise or maximise button, no resizing.

@@ -77,6 +77,8 @@ public:
     QTabWidget* TabStrip1() const { return m_tree->TabStrip(); }
     QWidget* frmTabStrip(int index) const { return m_tree->Page(index); }
     const ControlTree& Tree() const { return *m_tree; }
+    // False while the constructor builds the controls.
+    bool HasTree() const { return m_tree != nullptr; }
 
     int TabCount() const { return int(m_views.size()); }
     // The built tab at index, which shows its part of a load.

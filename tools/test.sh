@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds and runs every test: the suite, the suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing run of each fuzz target,
-# and the plain-C++ layers' tests cross-compiled for Windows and run under wine64.
+# Installs what is missing, configures, builds and runs every test: the suite, the screen-reader
+# check of the real window, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# a short fuzzing run of each fuzz target, and the plain-C++ layers' tests cross-compiled for
+# Windows and run under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 appstream \
-    desktop-file-utils
+    desktop-file-utils at-spi2-core python3-pyatspi dbus dbus-x11 xvfb xauth openbox
 
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+bash tools/a11y-check.sh
 
 cmake --preset asan
 cmake --build --preset asan

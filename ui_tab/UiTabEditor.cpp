@@ -11,7 +11,6 @@
 #include "QPainterCanvas.h"
 #include "frmMain.h"
 
-#include <QAccessible>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -172,9 +171,7 @@ void UiTabEditor::DescribePreview() {
             .arg(ColorEntryOf(m_g.BackgroundColorIndex))
             .arg(ColorEntryOf(m_g.ForegroundColorIndex));
     if (m_preview.accessibleDescription() != text) {
-        m_preview.setAccessibleDescription(text);
-        QAccessibleEvent event(&m_preview, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
+        m_preview.setAccessibleDescription(text); // Qt reports the change
     }
 }
 
