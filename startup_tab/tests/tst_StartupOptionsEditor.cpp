@@ -245,6 +245,7 @@ void tst_StartupOptionsEditor::limitBoxLeft() {
     Field(m_w->g, box) = stored;
     QLineEdit* edit = m_w->Control(box.toLatin1().constData());
     edit->setText(text);
+    edit->setModified(true); // typed or pasted
 
     StartupWindow::Leave(edit);
 
@@ -328,6 +329,7 @@ void tst_StartupOptionsEditor::techSupportBoxLeft() {
     Field(m_w->g, box) = stored;
     QLineEdit* edit = m_w->Control(box.toLatin1().constData());
     edit->setText(text);
+    edit->setModified(true); // typed or pasted
     if (answer) {
         m_w->Dialogs().AnswerMessage(*answer);
     }
