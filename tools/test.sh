@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 appstream \
-    desktop-file-utils
+    desktop-file-utils xvfb openbox x11-utils
 
 cmake --preset default
 cmake --build --preset default
