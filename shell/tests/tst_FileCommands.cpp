@@ -589,7 +589,8 @@ void tst_FileCommands::goneFromDisk_data() {
     QTest::newRow("renamed") << true;
 }
 
-// A file that another program deleted or renamed is said to be gone; the window keeps its values.
+// A file that another program deleted or renamed is said to be gone; the window keeps its
+// values, and Save writes them there again.
 void tst_FileCommands::goneFromDisk() {
     QFETCH(bool, renamed);
     Session s(true);
@@ -610,6 +611,10 @@ void tst_FileCommands::goneFromDisk() {
     QVERIFY(!w.Notice()->isVisibleTo(&w));
     w.CheckDisk(); // told once
     QVERIFY(!w.Notice()->isVisibleTo(&w));
+    // Save writes the window's values to the file again.
+    w.FileMenuClick(2);
+    QVERIFY(Has(WindowHarness::Read(s.Current()), kEdited));
+    QVERIFY(!s.h.g.IsDirty);
     QVERIFY(s.h.dialogs.Unexpected().isEmpty());
 }
 
