@@ -540,7 +540,7 @@ void frmMain::CheckDisk() {
     case SettingsDocument::DiskState::Changed:
         break;
     }
-    if (!m_doc.IsDirty()) {
+    if (!m_doc.IsDirty() && !HoldsTypedText()) {
         if (Load(m_g.IniPath).ok) {
             SayForAWhile(tr("%1 was changed by another program and has been reloaded.").arg(name));
         } else {
@@ -557,6 +557,13 @@ void frmMain::CheckDisk() {
                        {tr("Reload"), tr("Keep my changes")});
         m_noticeArea->show();
     }
+}
+
+bool frmMain::HoldsTypedText() const {
+    return std::any_of(m_lostFocus.begin(), m_lostFocus.end(), [](const auto& entry) {
+        const auto* edit = qobject_cast<const QLineEdit*>(entry.first);
+        return edit != nullptr && edit->isModified();
+    });
 }
 
 void frmMain::NoticeChosen(const QString& choice) {

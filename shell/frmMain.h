@@ -170,6 +170,8 @@ private:
     // changes merged in), panel 1 keeps its text.
     void ShowSavedFile();
     void NoticeChosen(const QString& choice);
+    // A box holds text the user typed that it has not read yet: a change a reload would lose.
+    bool HoldsTypedText() const;
     // Panel 1 says text for a few seconds, then goes back to the file being edited.
     void SayForAWhile(const QString& text);
     void PrepareFileDialog(std::uint32_t flags);

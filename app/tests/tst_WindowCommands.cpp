@@ -1,4 +1,5 @@
 #include "ColorTableEditor.h"
+#include "NoticeBar.h"
 #include "PictureBox.h"
 #include "StartupOptionsEditor.h"
 #include "UiTabEditor.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -136,6 +138,7 @@ private slots:
     void typedThenCommand();
     void refusedValueStopsTheCommand_data();
     void refusedValueStopsTheCommand();
+    void typedTextIsNotReloadedOver();
     void untouchedBoxIsNoChange_data();
     void untouchedBoxIsNoChange();
     void questionAsksBeforeThePageChanges();
@@ -319,6 +322,28 @@ void tst_WindowCommands::refusedValueStopsTheCommand() {
         QVERIFY2(written.find(line) != std::string::npos, written.c_str());
         QVERIFY(!s.h.g.IsDirty);
     }
+}
+
+// Text typed into a box and not yet read is a change too: a file changed on disk is then not
+// reloaded over it; the notice bar asks.
+void tst_WindowCommands::typedTextIsNotReloadedOver() {
+    Session s;
+    QVERIFY(s.ok);
+    QLineEdit* steps = s.Box(QStringLiteral("txtMaxSteps"));
+    s.Type(steps, QStringLiteral("700"));
+    QVERIFY(!s.h.g.IsDirty);
+    std::string text = WindowHarness::Read(s.Current());
+    text.replace(text.find("company=Acme"), 12, "company=Host");
+    WindowHarness::Write(s.Current(), text);
+
+    QTRY_VERIFY(s.W().Notice()->isVisible());
+    QCOMPARE(steps->text(), QStringLiteral("700"));
+    QCOMPARE(s.h.g.CompanyName, std::string("Acme"));
+
+    s.W().Notice()->Button(QStringLiteral("Reload"))->click();
+    QCOMPARE(s.h.g.CompanyName, std::string("Host"));
+    QCOMPARE(steps->text(), QStringLiteral("500"));
+    QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
 }
 
 void tst_WindowCommands::untouchedBoxIsNoChange_data() {
