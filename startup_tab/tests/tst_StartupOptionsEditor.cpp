@@ -376,8 +376,10 @@ void tst_StartupOptionsEditor::focusToAnotherWindowIsNoLeaving() {
     for (const char* name : kNumberBoxes) {
         QLineEdit* box = m_w->Control(name);
         box->setText(QStringLiteral("7"));
+        box->setModified(true); // as typed
         StartupWindow::Leave(box, Qt::FocusReason(reason));
         box->clear();
+        box->setModified(true);
         StartupWindow::Leave(box, Qt::FocusReason(reason));
     }
     QCOMPARE(m_w->Dialogs().Messages().size(), 0u);
