@@ -139,6 +139,7 @@ private slots:
     void refusedValueStopsTheCommand_data();
     void refusedValueStopsTheCommand();
     void typedTextIsNotReloadedOver();
+    void activationLooksAtTheFile();
     void untouchedBoxIsNoChange_data();
     void untouchedBoxIsNoChange();
     void questionAsksBeforeThePageChanges();
@@ -344,6 +345,25 @@ void tst_WindowCommands::typedTextIsNotReloadedOver() {
     QCOMPARE(s.h.g.CompanyName, std::string("Host"));
     QCOMPARE(steps->text(), QStringLiteral("500"));
     QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
+}
+
+// Coming back to the window looks at the file at once, without waiting for its watch.
+void tst_WindowCommands::activationLooksAtTheFile() {
+    Session s;
+    QVERIFY(s.ok);
+    std::string text = WindowHarness::Read(s.Current());
+    text.replace(text.find("company=Acme"), 12, "company=Host");
+    WindowHarness::Write(s.Current(), text);
+    QCOMPARE(s.h.g.CompanyName, std::string("Acme"));
+
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(&s.W(), &activation);
+
+    QCOMPARE(s.h.g.CompanyName, std::string("Host"));
+    QCOMPARE(s.Box(QStringLiteral("txtCompany"))->text(), QStringLiteral("Host"));
+    QVERIFY2(s.W().StatusText().contains(QLatin1String("changed by another program")),
+             qPrintable(s.W().StatusText()));
+    QVERIFY(!s.h.g.IsDirty);
 }
 
 void tst_WindowCommands::untouchedBoxIsNoChange_data() {
