@@ -1,7 +1,9 @@
 #include "ColorTableEditor.h"
 
+#include "AppServices.h"
 #include "ColorEntryTwins.h"
 #include "CommonDialog.h"
+#include "DialogService.h"
 #include "Globals.h"
 #include "PictureBox.h"
 #include "ValueFormats.h"
@@ -19,13 +21,13 @@
 namespace korvix {
 
 ColorTableEditor::ColorTableEditor(frmMain* window)
-    : QObject(window), m_window(*window), m_g(window->G()), m_dialog(window->Dialog()),
-      m_c(ColorTab::ControlsOf(window->Tree())), m_picArray(m_c.picArray),
-      m_picClrIndex(m_c.picClrIndex), m_picShowColor(m_c.picShowColor),
+    : QObject(window), m_window(*window), m_g(window->G()), m_doc(window->Document()),
+      m_dialog(window->Dialog()), m_c(ColorTab::ControlsOf(window->Tree())),
+      m_picArray(m_c.picArray), m_picClrIndex(m_c.picClrIndex), m_picShowColor(m_c.picShowColor),
       m_twins(window->TabOffering<ColorEntryTwins>()),
-      m_rows{{{m_c.sldRed, m_c.txtRed, &RGBColor::Red},
-              {m_c.sldGreen, m_c.txtGreen, &RGBColor::Green},
-              {m_c.sldBlue, m_c.txtBlue, &RGBColor::Blue}}} {
+      m_rows{{{m_c.sldRed, m_c.txtRed, &RGBColor::Red, "Red"},
+              {m_c.sldGreen, m_c.txtGreen, &RGBColor::Green, "Green"},
+              {m_c.sldBlue, m_c.txtBlue, &RGBColor::Blue, "Blue"}}} {
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         Row& row = m_rows[r];
         // actionTriggered comes from the user only (keys, clicks on the track, the thumb, the
@@ -69,7 +71,7 @@ void ColorTableEditor::SelectEntry(int i) {
     UpdateColorTableIndex();
     ShowComponents();
     // Selecting alone marks the settings as changed.
-    m_g.IsDirty = true;
+    m_doc.MarkDirty();
     m_hasSelection = true;
 }
 
@@ -91,15 +93,14 @@ void ColorTableEditor::SliderMoved(const Row& row) {
     row.box->setText(QString::number(position));
     m_picShowColor->SetBackColor(ColorFromBoxes());
     const int entry = m_g.SelectedEntry;
-    m_g.ColorTable[entry].*row.component = std::uint8_t(position);
+    m_doc.Edit([&](Globals& g) { g.ColorTable[entry].*row.component = std::uint8_t(position); });
     Mirror(entry, m_picShowColor->BackColor(), true);
     UpdateColorTableIndex();
-    m_g.IsDirty = true;
 }
 
 bool ColorTableEditor::BoxLeft(const Row& row) {
     const int entry = m_g.SelectedEntry;
-    std::uint8_t& stored = m_g.ColorTable[entry].*row.component;
+    const std::uint8_t stored = m_g.ColorTable[entry].*row.component;
     // The range test is made before rounding, so every accepted value rounds into 0 to 255.
     const std::optional<double> number =
         ValueFormats::ParseBoxNumber(row.box->text().toStdString());
@@ -107,15 +108,25 @@ bool ColorTableEditor::BoxLeft(const Row& row) {
         const QString restored = QString::number(stored);
         const bool refused = row.box->text() != restored;
         row.box->setText(restored);
+        // Moving on, the box goes back silently; a command it stops says why.
+        if (refused && m_window.CommittingForCommand()) {
+            DialogService& dialogs = m_window.Services().dialogs;
+            dialogs.Beep();
+            dialogs.MessageBox(&m_window,
+                               tr("%1 value must be a number from 0 to 255. The box shows the "
+                                  "stored value again.")
+                                   .arg(QLatin1String(row.subject)),
+                               tr("Input error"), DialogService::Buttons::Ok,
+                               DialogService::Answer::Ok, DialogService::Icon::None);
+        }
         return !refused;
     }
     const double whole = RoundHalfEven(*number);
     row.slider->setValue(int(whole));
     m_picShowColor->SetBackColor(ColorFromBoxes());
-    stored = std::uint8_t(whole);
+    m_doc.Edit([&](Globals& g) { g.ColorTable[entry].*row.component = std::uint8_t(whole); });
     Mirror(entry, m_picShowColor->BackColor(), true);
     UpdateColorTableIndex();
-    m_g.IsDirty = true;
     return true;
 }
 
@@ -130,10 +141,9 @@ void ColorTableEditor::AdvancedColor() {
     const int entry = m_g.SelectedEntry;
     Mirror(entry, color, true);
     m_picShowColor->SetBackColor(color);
-    m_g.ColorTable[entry] = RGBColor::FromValue(color);
+    m_doc.Edit([&](Globals& g) { g.ColorTable[entry] = RGBColor::FromValue(color); });
     ShowComponents();
     UpdateColorTableIndex();
-    m_g.IsDirty = true;
 }
 
 void ColorTableEditor::DropOnIndex(int k, PictureBox* source) {
@@ -141,9 +151,8 @@ void ColorTableEditor::DropOnIndex(int k, PictureBox* source) {
     if (entry < 0) {
         return;
     }
-    m_g.ColorTableIndex[k] = std::uint8_t(entry);
+    m_doc.Edit([&](Globals& g) { g.ColorTableIndex[k] = std::uint8_t(entry); });
     m_picClrIndex[k]->SetBackColor(source->BackColor());
-    m_g.IsDirty = true;
     source->SetDragMode(PictureBox::DragMode::Manual);
 }
 

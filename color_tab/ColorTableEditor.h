@@ -16,6 +16,7 @@ namespace korvix {
 class ColorEntryTwins;
 class CommonDialog;
 class PictureBox;
+class SettingsDocument;
 class frmMain;
 struct Globals;
 struct RGBColor;
@@ -40,6 +41,7 @@ private:
         QAbstractSlider* slider = nullptr;
         QLineEdit* box = nullptr;
         std::uint8_t RGBColor::*component = nullptr;
+        const char* subject = ""; // how a message names the component
     };
 
     void SelectEntry(int i);
@@ -63,7 +65,8 @@ private:
     int EntryOfSource(const PictureBox* source) const;
 
     frmMain& m_window;
-    Globals& m_g;
+    Globals& m_g; // read, and the selected entry
+    SettingsDocument& m_doc;
     CommonDialog& m_dialog;
     const ColorTab::Controls m_c;
     const std::array<PictureBox*, kColorTableSize>& m_picArray;

@@ -425,9 +425,9 @@ SaveResult SaveIniFile(Globals& g, IniProfile& ini, const std::string& path) {
         return result;
     }
     g.IsDirty = false;
-    // Saved as another file: that file, which now holds every value as written, is the one being
-    // edited, and later saves merge against it.
-    if (!ini.HasMergeBase(path)) {
+    // The file being edited, which had no base, now holds every value as written: later saves
+    // merge against it. A save to another file (Save As) leaves the loaded file's base alone.
+    if (path == g.IniPath && !ini.HasMergeBase(path)) {
         ini.SetMergeBase(path, WritesOf(g));
     }
     return result;

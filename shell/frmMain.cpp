@@ -13,12 +13,12 @@
 #include "FocusMove.h"
 #include "Globals.h"
 #include "KorvixConfigFunctions.h"
+#include "NoticeBar.h"
 #include "PictureBox.h"
 #include "StatusBar.h"
 #include "TabKeys.h"
 #include "Twips.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -32,6 +32,8 @@
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -55,7 +57,8 @@ struct MenuItem {
 
 frmMain::frmMain(Globals& g, AppServices& services, std::span<const TabDefinition> tabs,
                  QWidget* parent)
-    : QMainWindow(parent), m_g(g), m_services(services), m_dialog(services.dialogs, this) {
+    : QMainWindow(parent), m_g(g), m_services(services), m_dialog(services.dialogs, this),
+      m_doc(g, services.ini) {
     setObjectName(QStringLiteral("frmMain"));
     AccessibleFactory::Install(); // before any control is asked for its interface
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -72,6 +75,19 @@ frmMain::frmMain(Globals& g, AppServices& services, std::span<const TabDefinitio
                          Twips::ToPixels(kClientHeightTwips - StatusBar::kHeightTwips));
     setCentralWidget(client);
     setStatusBar(m_status);
+    // Above the client area, taking room of its own only while it tells something: the client
+    // area keeps its fixed size and places.
+    m_noticeArea = new QToolBar(this);
+    m_noticeArea->setObjectName(QStringLiteral("noticeArea"));
+    m_noticeArea->setMovable(false);
+    m_noticeArea->setFloatable(false);
+    m_noticeArea->toggleViewAction()->setVisible(false);
+    m_notice = new NoticeBar(m_noticeArea);
+    m_notice->show();
+    m_noticeArea->addWidget(m_notice);
+    addToolBar(Qt::TopToolBarArea, m_noticeArea);
+    m_noticeArea->hide();
+    connect(m_notice, &NoticeBar::chosen, this, &frmMain::NoticeChosen);
 
     m_tree = std::make_unique<ControlTree>(*client, tabs);
     for (const TabDefinition& tab : tabs) {
@@ -86,10 +102,9 @@ frmMain::frmMain(Globals& g, AppServices& services, std::span<const TabDefinitio
     new TabKeys(*this, *TabStrip1());
     new AccessKeys(*menuBar(), m_tree->All());
     new AccessibleNames(*this);
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &frmMain::ShowFileInTitle);
-    }
+    connect(&m_doc, &SettingsDocument::pathChanged, this, &frmMain::ShowFileInTitle);
+    connect(&m_doc, &SettingsDocument::dirtyChanged, this, &frmMain::ShowModified);
+    connect(&m_doc, &SettingsDocument::diskChanged, this, &frmMain::CheckDisk);
     // The window takes exactly the size of the menu bar, the client area and the status bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -203,6 +218,7 @@ void frmMain::RunLoadStep(const std::string& file) {
         m_g.NewerHost = false;
         Load(file);
     }
+    m_doc.Announce(); // the lookup resets the flags itself
     UpdateFixedColorControls();
 }
 
@@ -258,7 +274,9 @@ void frmMain::SetColorEditEnabled(bool enabled) {
 // ---- What a load shows
 
 void frmMain::ShowStatusText(const std::string& text) {
-    SetStatusText(AnsiText::FromPathBytes(text));
+    if (!m_keepStatus) {
+        SetStatusText(AnsiText::FromPathBytes(text));
+    }
 }
 
 void frmMain::LoadCompleted() {
@@ -276,9 +294,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_commandMovesFocus) {
         const auto handler = m_lostFocus.find(watched);
         // A window that is closing or gone has no user leaving its boxes.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        // A box the user only passed through holds what was shown: nothing to take.
         if (handler != m_lostFocus.end() && isVisible() &&
-            MovesBetweenControls(*static_cast<QFocusEvent*>(event))) {
-            handler->second(); // the focus moves on whatever the box made of its value
+            MovesBetweenControls(*static_cast<QFocusEvent*>(event)) &&
+            (edit == nullptr || edit->isModified())) {
+            // The focus moves on whatever the box made of its value.
+            if (handler->second() && edit != nullptr) {
+                edit->setModified(false);
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -290,8 +314,16 @@ bool frmMain::CommitFocusedBox() {
     if (handler == m_lostFocus.end() || !box->isVisible()) {
         return true;
     }
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (edit != nullptr && !edit->isModified()) {
+        return true;
+    }
     const LostFocusHandler run = handler->second; // the handler may show a message box
+    const QScopedValueRollback<bool> committing(m_committingForCommand, true);
     if (run()) {
+        if (edit != nullptr) {
+            edit->setModified(false);
+        }
         return true;
     }
     box->setFocus(Qt::OtherFocusReason);
@@ -414,12 +446,20 @@ bool frmMain::SaveIniAs() {
 }
 
 bool frmMain::SaveTo(const std::string& path) {
-    const SaveResult result = KorvixConfigFunctions::SaveIniFile(m_g, m_services.ini, path);
+    const SaveResult result = m_doc.Save(path);
     if (!result.ok) {
         ShowError(AnsiText::FromPathBytes(result.Message()));
         return false;
     }
+    if (m_doc.IsOwnFile(path)) {
+        ShowSavedFile();
+    }
     return true;
+}
+
+void frmMain::ShowSavedFile() {
+    const QScopedValueRollback<bool> keep(m_keepStatus, true);
+    Load(m_g.IniPath);
 }
 
 LoadResult frmMain::Load(const std::string& path) {
@@ -432,10 +472,14 @@ LoadResult frmMain::Load(const std::string& path) {
             displays.push_back(view.get());
         }
         displays.push_back(this);
-        result = KorvixConfigFunctions::LoadIniFile(m_g, m_services.ini, displays, path);
+        result = m_doc.Load(path, displays);
     }
     if (!result.ok) {
         ShowError(AnsiText::FromPathBytes(result.Message()));
+    } else {
+        // The window is in step with the file again.
+        m_told = Told::Nothing;
+        m_noticeArea->hide();
     }
     return result;
 }
@@ -447,24 +491,103 @@ void frmMain::ShowError(const QString& text) {
 }
 
 void frmMain::ShowFileInTitle() {
-    if (m_titlePath != m_g.IniPath) {
-        m_titlePath = m_g.IniPath;
-        QString path;
-        if (!m_g.IniPath.empty()) {
-            path = AnsiText::FromPathBytes(
-                m_services.files.Mapper().ToNative(m_g.IniPath).value_or(m_g.IniPath));
-        }
-        setWindowFilePath(path);
-        // A DOS path that has no native form keeps its backslashes.
-        const qsizetype cut =
-            std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-        const QString name = path.mid(cut + 1);
-        setWindowTitle(path.isEmpty()
-                           ? QString::fromLatin1(kCaption)
-                           : QStringLiteral("%1[*] - %2").arg(name, QLatin1String(kCaption)));
+    QString path;
+    if (!m_g.IniPath.empty()) {
+        path = AnsiText::FromPathBytes(
+            m_services.files.Mapper().ToNative(m_g.IniPath).value_or(m_g.IniPath));
     }
-    // Nothing loaded is nothing to save: no marker.
-    setWindowModified(!m_g.IniPath.empty() && m_g.IsDirty);
+    setWindowFilePath(path);
+    // A DOS path that has no native form keeps its backslashes.
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(cut + 1);
+    setWindowTitle(path.isEmpty()
+                       ? QString::fromLatin1(kCaption)
+                       : QStringLiteral("%1[*] - %2").arg(name, QLatin1String(kCaption)));
+    ShowModified();
+}
+
+void frmMain::ShowModified() {
+    // Nothing loaded is nothing to save: no marker. On X11 each change rewrites the title's
+    // properties: only a real change is made.
+    const bool modified = m_doc.HasFile() && m_doc.IsDirty();
+    if (isWindowModified() != modified) {
+        setWindowModified(modified);
+    }
+}
+
+// ---- In step with the file on disk
+
+void frmMain::CheckDisk() {
+    // Not in the middle of a load or a command that waits in a dialog: the activation that
+    // follows its end looks again.
+    if (m_loading || QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    const QString name = QFileInfo(m_doc.NativePath()).fileName();
+    switch (m_doc.CheckDisk()) {
+    case SettingsDocument::DiskState::Unchanged:
+        return;
+    case SettingsDocument::DiskState::Gone:
+        if (m_told != Told::Gone) {
+            m_told = Told::Gone;
+            m_notice->Show(NoticeBar::Kind::Warning,
+                           tr("%1 was deleted or renamed by another program. The window keeps "
+                              "its values; File > Save writes them to it again.")
+                               .arg(name),
+                           {tr("Close")});
+            m_noticeArea->show();
+        }
+        return;
+    case SettingsDocument::DiskState::Changed:
+        break;
+    }
+    if (!m_doc.IsDirty() && !HoldsTypedText()) {
+        if (Load(m_g.IniPath).ok) {
+            SayForAWhile(tr("%1 was changed by another program and has been reloaded.").arg(name));
+        } else {
+            m_doc.AcceptDiskVersion(); // said once; a later change is tried again
+        }
+        return;
+    }
+    if (m_told != Told::Changed) {
+        m_told = Told::Changed;
+        m_notice->Show(NoticeBar::Kind::Warning,
+                       tr("%1 was changed by another program. Reload it and drop your "
+                          "changes, or keep them: the next save merges them into the file.")
+                           .arg(name),
+                       {tr("Reload"), tr("Keep my changes")});
+        m_noticeArea->show();
+    }
+}
+
+bool frmMain::HoldsTypedText() const {
+    return std::any_of(m_lostFocus.begin(), m_lostFocus.end(), [](const auto& entry) {
+        const auto* edit = qobject_cast<const QLineEdit*>(entry.first);
+        return edit != nullptr && edit->isModified();
+    });
+}
+
+void frmMain::NoticeChosen(const QString& choice) {
+    m_noticeArea->hide();
+    if (choice == tr("Reload")) {
+        Load(m_g.IniPath);
+        return;
+    }
+    if (choice == tr("Keep my changes")) {
+        // The next save merges into the file as it is then; only a later change tells again.
+        m_doc.AcceptDiskVersion();
+        m_told = Told::Nothing;
+    }
+}
+
+void frmMain::SayForAWhile(const QString& text) {
+    SetStatusText(text);
+    QTimer::singleShot(kReloadNoticeMs, this, [this, text] {
+        if (StatusText() == text && m_doc.HasFile()) {
+            ShowStatusText("Editing " + m_g.IniPath);
+        }
+    });
 }
 
 void frmMain::Exit() {
@@ -473,6 +596,14 @@ void frmMain::Exit() {
     }
     m_exiting = true;
     emit exitRequested();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // As editors do: coming back to the window is when a change by another program matters.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        CheckDisk();
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

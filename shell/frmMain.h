@@ -3,6 +3,7 @@
 #include "CommonDialog.h"
 #include "ControlTree.h"
 #include "SettingsDisplay.h"
+#include "SettingsDocument.h"
 #include "TabDefinition.h"
 #include "TabView.h"
 
@@ -21,12 +22,14 @@
 class QAction;
 class QMenu;
 class QTabWidget;
+class QToolBar;
 
 namespace korvix {
 
 struct AppServices;
 struct Globals;
 struct LoadResult;
+class NoticeBar;
 class PictureBox;
 class StatusBar;
 
@@ -59,9 +62,21 @@ public:
     // True while a load shows its values, so that editors can tell a load from the user.
     bool Loading() const { return m_loading; }
 
+    // The record, for reading and for the view's own state (the visible tab, the selected entry,
+    // the preview's layout); values change through Document().
     Globals& G() const { return m_g; }
+    SettingsDocument& Document() { return m_doc; }
     AppServices& Services() const { return m_services; }
     CommonDialog& Dialog() { return m_dialog; }
+
+    // The bar that tells of the file changing on disk.
+    NoticeBar* Notice() const { return m_notice; }
+    // Looks whether the file changed on disk since it was loaded or saved, and acts on it:
+    // reloads a window without unsaved changes, offers the choice in the notice bar otherwise,
+    // says so when the file is gone. The window runs it when the file's watch fires and when it
+    // is activated.
+    void CheckDisk();
+    static constexpr int kReloadNoticeMs = 5000;
 
     // A control by its name ("txtUName", "picArray(3)"); null when there is none of that kind.
     // For the tests only: the tool's own code reaches a control through its tab's typed members.
@@ -109,9 +124,12 @@ public:
     using LostFocusHandler = std::function<bool()>;
     void OnLostFocus(QWidget* box, LostFocusHandler handler);
     // Reads the box that holds the focus as if the focus left it, so that a command (a menu item,
-    // a shortcut, the close box, a tab) sees what was typed there. False when the box refused its
-    // value: the command must not go on, and the focus stays in the box.
+    // a shortcut, the close box, a tab) sees what was typed there. A box whose text the user has
+    // not changed since it was last read or shown is left alone. False when the box refused its
+    // value (after saying why): the command must not go on, and the focus stays in the box.
     bool CommitFocusedBox();
+    // True while a command reads the focused box: a refusal stops the command and must say why.
+    bool CommittingForCommand() const { return m_committingForCommand; }
 
     // The File menu's click handler: 1 Open, 2 Save, 3 Save As, 5 Exit.
     void FileMenuClick(int index);
@@ -132,7 +150,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // No menu of tool bars: the notice bar's area is no tool bar to the user.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     void BuildMenus();
@@ -147,15 +168,25 @@ private:
     bool SaveTo(const std::string& path);
     void Exit();
     LoadResult Load(const std::string& path);
+    // The file again, after a save into it: the window shows what it now holds (the host's
+    // changes merged in), panel 1 keeps its text.
+    void ShowSavedFile();
+    void NoticeChosen(const QString& choice);
+    // A box holds text the user typed that it has not read yet: a change a reload would lose.
+    bool HoldsTypedText() const;
+    // Panel 1 says text for a few seconds, then goes back to the file being edited.
+    void SayForAWhile(const QString& text);
     void PrepareFileDialog(std::uint32_t flags);
     void ShowError(const QString& text);
-    // The title names the loaded file and marks unsaved changes; run whenever the event loop
-    // goes idle, so it follows IniPath and IsDirty whichever handler changed them.
+    // The title names the loaded file and marks unsaved changes, as the document says they
+    // change.
     void ShowFileInTitle();
+    void ShowModified();
 
     Globals& m_g;
     AppServices& m_services;
     CommonDialog m_dialog;
+    SettingsDocument m_doc;
     std::unique_ptr<ControlTree> m_tree;
     // The menu arrays, numbered from 1 (element 0 unused).
     std::array<QMenu*, 3> m_mainMenu{};
@@ -163,11 +194,16 @@ private:
     std::array<QAction*, 2> m_helpMenu{};
     std::vector<std::unique_ptr<TabView>> m_views;
     StatusBar* m_status = nullptr;
+    QToolBar* m_noticeArea = nullptr;
+    NoticeBar* m_notice = nullptr;
+    // What the notice bar tells of, so that a check that finds the same does not tell it again.
+    enum class Told { Nothing, Changed, Gone };
+    Told m_told = Told::Nothing;
+    // Panel 1 keeps its text through the load after a save.
+    bool m_keepStatus = false;
+    bool m_committingForCommand = false;
     bool m_loading = false;
     bool m_exiting = false;
-    // The path the title was made from: it is looked at each time the event loop waits, and
-    // mapping a DOS path reads folders.
-    std::optional<std::string> m_titlePath;
     std::unordered_map<const QObject*, LostFocusHandler> m_lostFocus;
     // While a command runs after its commit, the focus it moves is no user leaving a box.
     bool m_commandMovesFocus = false;

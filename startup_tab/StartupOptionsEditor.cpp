@@ -56,8 +56,9 @@ StartupOptionsEditor::BindNumbers(const StartupTab::Controls& c) {
 }
 
 StartupOptionsEditor::StartupOptionsEditor(frmMain* window)
-    : QObject(window), m_window(*window), m_g(window->G()), m_dialogs(window->Services().dialogs),
-      m_c(StartupTab::ControlsOf(window->Tree())), m_numbers(BindNumbers(m_c)) {
+    : QObject(window), m_window(*window), m_g(window->G()), m_doc(window->Document()),
+      m_dialogs(window->Services().dialogs), m_c(StartupTab::ControlsOf(window->Tree())),
+      m_numbers(BindNumbers(m_c)) {
     setObjectName(QStringLiteral("StartupOptionsEditor"));
     for (const NumberBox& number : m_numbers) {
         number.box->installEventFilter(this);
@@ -129,9 +130,9 @@ bool StartupOptionsEditor::LimitLostFocus(const NumberBox& number) {
     if (!read) {
         return false;
     }
-    // Also when nothing changed: leaving the box counts as an edit.
-    m_g.*number.row.field = read->value;
-    m_g.IsDirty = true;
+    // The window reads a box only when the user changed its text: then it is an edit even
+    // when the number is the same.
+    m_doc.Edit([&](Globals& g) { g.*number.row.field = read->value; });
     return true;
 }
 
@@ -143,8 +144,7 @@ bool StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
     // Zero is the default: going back to it needs no confirmation.
     if (read->zero) {
         if (m_g.*number.row.field != 0) {
-            m_g.*number.row.field = 0;
-            m_g.IsDirty = true;
+            m_doc.Edit([&](Globals& g) { g.*number.row.field = 0; });
         }
         return true;
     }
@@ -157,26 +157,26 @@ bool StartupOptionsEditor::ConfirmedLostFocus(const NumberBox& number) {
         &m_window, text, QStringLiteral("Modify %1").arg(subject), DialogService::Buttons::YesNo,
         DialogService::Answer::Yes, DialogService::Icon::None);
     if (answer == DialogService::Answer::Yes) {
-        m_g.*number.row.field = read->value;
-        m_g.IsDirty = true;
+        m_doc.Edit([&](Globals& g) { g.*number.row.field = read->value; });
         return true;
     }
+    // No keeps the stored value, and whatever asked goes on with it.
     number.box->setText(QString::number(m_g.*number.row.field));
-    return false;
+    return true;
 }
 
 void StartupOptionsEditor::UpDownChange(QLineEdit* buddy, std::int32_t Globals::*field) {
-    m_g.IsDirty = true;
     // The up-down has written its value into the box, always plain digits within its range.
     const BoxNumber read = BoxNumber::Read(buddy->text().toStdString());
-    if (read.kind == BoxNumber::Kind::Number) {
-        m_g.*field = read.value;
-    }
+    m_doc.Edit([&](Globals& g) {
+        if (read.kind == BoxNumber::Kind::Number) {
+            g.*field = read.value;
+        }
+    });
 }
 
 void StartupOptionsEditor::MouseButtonsClick(std::int32_t value) {
-    m_g.SwapMouse = value;
-    m_g.IsDirty = true;
+    m_doc.Edit([value](Globals& g) { g.SwapMouse = value; });
 }
 
 void StartupOptionsEditor::IdentificationChange(QLineEdit* box, std::string Globals::*field) {
@@ -199,12 +199,12 @@ void StartupOptionsEditor::IdentificationChange(QLineEdit* box, std::string Glob
         }
         box->setText(QString::fromStdU16String(filtered.kept));
         box->setCursorPosition(int(filtered.cursor));
+        box->setModified(true); // still the user's edit, to be told of when it ends
         return;
     }
-    m_g.*field = AnsiText::ToAnsi(text);
     // A load fills the boxes with what it has just read; only the user's edits are changes.
     if (!m_window.Loading()) {
-        m_g.IsDirty = true;
+        m_doc.Edit([&](Globals& g) { g.*field = AnsiText::ToAnsi(text); });
     }
 }
 

@@ -18,11 +18,12 @@ class QLineEdit;
 namespace korvix {
 
 class DialogService;
+class SettingsDocument;
 class frmMain;
 struct Globals;
 
-// The editors of the Start Up Options tab. It connects to its tab's controls and writes every
-// change straight into Globals.
+// The editors of the Start Up Options tab. It connects to its tab's controls and makes every
+// change through the settings document.
 class StartupOptionsEditor : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +53,8 @@ private:
     void InputError(const QString& text);
 
     frmMain& m_window;
-    Globals& m_g;
+    const Globals& m_g;
+    SettingsDocument& m_doc;
     DialogService& m_dialogs;
     const StartupTab::Controls m_c;
     const std::vector<NumberBox> m_numbers; // fixed once built: the handlers hold its elements

@@ -1,15 +1,18 @@
 // Pictures of the real window for the README: korvix-screenshots OUTDIR [korvix-config options].
 // Starts the tool as korvix-config does, then shows each tab and the About box in turn, as a user
-// would, and saves each as OUTDIR/<name>.png.
+// would, and saves each as OUTDIR/<name>.png; then the notice bar, for a file changed by another
+// program while there are unsaved changes, and for a file deleted.
 #include "ColorTab.h"
 #include "KorvixApplication.h"
 #include "PictureBox.h"
+#include "SettingsDocument.h"
 #include "frmAbout.h"
 #include "frmMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -71,6 +74,29 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "korvix-screenshots: no About box\n");
                 result = 1;
             }
+            if (about != nullptr) {
+                about->close();
+            }
+
+            // Another program writes the file while the window holds an unsaved change.
+            w.Document().Edit([](Globals& g) { g.MaxSteps += 100; });
+            const QString file = w.Document().NativePath();
+            QFile host(file);
+            if (host.open(QIODevice::Append)) {
+                host.write("; written by the host\r\n");
+                host.close();
+            }
+            w.CheckDisk();
+            if (!Save(w, out, "notice-bar")) {
+                result = 1;
+            }
+            const QString aside = file + QStringLiteral(".aside");
+            QFile::rename(file, aside);
+            w.CheckDisk();
+            if (!Save(w, out, "notice-bar-gone")) {
+                result = 1;
+            }
+            QFile::rename(aside, file);
             QApplication::exit(0);
         });
     return ran != 0 ? ran : result;

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 appstream \
-    desktop-file-utils at-spi2-core python3-pyatspi dbus dbus-x11 xvfb xauth openbox
+    desktop-file-utils at-spi2-core python3-pyatspi dbus dbus-x11 xvfb xauth openbox x11-utils
 
 cmake --preset default
 cmake --build --preset default

@@ -23,23 +23,23 @@ constexpr std::uint32_t kFontFlags = DialogFlags::ScreenFonts | DialogFlags::Pri
 } // namespace
 
 UiTabEditor::UiTabEditor(frmMain* window)
-    : QObject(window), m_window(*window), m_g(window->G()), m_c(UiTab::ControlsOf(window->Tree())),
-      m_preview(*m_c.picKorvixWindow) {
-    const std::pair<PictureBox*, RGBColor*> pickers[] = {
-        {m_c.picFixedFace, &m_g.FixedFaceColor},
-        {m_c.picFixedShadow, &m_g.FixedShadowColor},
-        {m_c.picBlack, &m_g.BlackColor},
-        {m_c.picGray, &m_g.GrayColor},
-        {m_c.picSelectedPanelItemText, &m_g.SelectedPanelItemTextColor},
+    : QObject(window), m_window(*window), m_g(window->G()), m_doc(window->Document()),
+      m_c(UiTab::ControlsOf(window->Tree())), m_preview(*m_c.picKorvixWindow) {
+    const std::pair<PictureBox*, RGBColor Globals::*> pickers[] = {
+        {m_c.picFixedFace, &Globals::FixedFaceColor},
+        {m_c.picFixedShadow, &Globals::FixedShadowColor},
+        {m_c.picBlack, &Globals::BlackColor},
+        {m_c.picGray, &Globals::GrayColor},
+        {m_c.picSelectedPanelItemText, &Globals::SelectedPanelItemTextColor},
     };
     for (const auto& [swatch, field] : pickers) {
         connect(swatch, &PictureBox::clicked, this,
-                [this, swatch = swatch, field = field] { PickColor(*swatch, *field); });
+                [this, swatch = swatch, field = field] { PickColor(*swatch, field); });
     }
 
-    const std::pair<PictureBox*, float*> dropTargets[] = {
-        {m_c.picGRView, &m_g.BackgroundColorIndex},
-        {m_c.picCoord, &m_g.ForegroundColorIndex},
+    const std::pair<PictureBox*, float Globals::*> dropTargets[] = {
+        {m_c.picGRView, &Globals::BackgroundColorIndex},
+        {m_c.picCoord, &Globals::ForegroundColorIndex},
     };
     for (const auto& [target, index] : dropTargets) {
         // The view swatches take the colour-table swatches of this tab only, by drop or paste.
@@ -48,7 +48,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
         connect(target, &PictureBox::dropped, this,
                 [this, target = target, index = index](PictureBox* source, QPointF) {
                     if (source != nullptr && IsColorTableSwatch(*source)) {
-                        DropEntry(*target, *source, *index);
+                        DropEntry(*target, *source, index);
                     }
                 });
     }
@@ -78,7 +78,7 @@ UiTabEditor::UiTabEditor(frmMain* window)
     connect(m_c.frmKorvixWindow, &Frame::mouseMoved, this, &UiTabEditor::ClearRegionName);
 }
 
-void UiTabEditor::PickColor(PictureBox& swatch, RGBColor& field) {
+void UiTabEditor::PickColor(PictureBox& swatch, RGBColor Globals::*field) {
     CommonDialog& dialog = m_window.Dialog();
     dialog.CancelError = true;
     dialog.Flags = DialogFlags::ColorRgbInit;
@@ -88,23 +88,24 @@ void UiTabEditor::PickColor(PictureBox& swatch, RGBColor& field) {
     }
     const std::uint32_t c = dialog.Color;
     swatch.SetBackColor(c);
-    field = RGBColor::FromValue(c);
+    m_doc.Edit([&](Globals& g) { g.*field = RGBColor::FromValue(c); });
     RefreshPreview();
-    m_g.IsDirty = true;
 }
 
-void UiTabEditor::DropEntry(PictureBox& target, const PictureBox& source, float& index) {
-    index = float(source.Index());
+void UiTabEditor::DropEntry(PictureBox& target, const PictureBox& source, float Globals::*index) {
+    m_doc.Edit([&](Globals& g) { g.*index = float(source.Index()); });
     target.SetBackColor(source.BackColor());
     RefreshPreview();
-    m_g.IsDirty = true;
 }
 
 void UiTabEditor::ChooseMenuSide(bool onRight) {
-    m_g.MenuOnRight = onRight;
+    // The preview lays its regions out again for the side.
     m_g.LayoutDirty = true;
+    // A load selects the side it has just read: no edit.
+    if (!m_window.Loading()) {
+        m_doc.Edit([onRight](Globals& g) { g.MenuOnRight = onRight; });
+    }
     RefreshPreview();
-    m_g.IsDirty = true;
 }
 
 void UiTabEditor::ChooseMenuFont() {
@@ -129,15 +130,16 @@ void UiTabEditor::ChooseMenuFont() {
         return;
     }
 
-    m_g.FontSizeValue = dialog.FontSize;
-    m_g.FontName = AnsiText::ToAnsi(dialog.FontName);
-    m_g.FontWeightValue = dialog.FontBold ? 7.0f : 3.0f;
-    m_g.FontNameSet = true;
-    m_g.FontSizeSet = true;
-    m_g.FontWeightSet = true;
+    m_doc.Edit([&dialog](Globals& g) {
+        g.FontSizeValue = dialog.FontSize;
+        g.FontName = AnsiText::ToAnsi(dialog.FontName);
+        g.FontWeightValue = dialog.FontBold ? 7.0f : 3.0f;
+        g.FontNameSet = true;
+        g.FontSizeSet = true;
+        g.FontWeightSet = true;
+    });
     // The label shows the stored values as a load would.
     UiTab::ShowFont(*m_c.lblMenu, m_g.FontName, m_g.FontSizeValue, m_g.FontWeightValue >= 6);
-    m_g.IsDirty = true;
 }
 
 void UiTabEditor::PaintPreviewArea(QPainter& painter, const QRect& drawingArea) {

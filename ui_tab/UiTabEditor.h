@@ -12,6 +12,7 @@ namespace korvix {
 
 class frmMain;
 class PictureBox;
+class SettingsDocument;
 struct Globals;
 struct RGBColor;
 
@@ -24,8 +25,8 @@ public:
     explicit UiTabEditor(frmMain* window);
 
 private:
-    void PickColor(PictureBox& swatch, RGBColor& field);
-    void DropEntry(PictureBox& target, const PictureBox& source, float& index);
+    void PickColor(PictureBox& swatch, RGBColor Globals::*field);
+    void DropEntry(PictureBox& target, const PictureBox& source, float Globals::*index);
     void ChooseMenuSide(bool onRight);
     void ChooseMenuFont();
     void PaintPreviewArea(QPainter& painter, const QRect& drawingArea);
@@ -36,7 +37,8 @@ private:
     bool IsColorTableSwatch(const PictureBox& box) const;
 
     frmMain& m_window;
-    Globals& m_g;
+    Globals& m_g; // read, and the preview's layout
+    SettingsDocument& m_doc;
     const UiTab::Controls m_c;
     PictureBox& m_preview;
 };

@@ -1,4 +1,5 @@
 #include "ColorTableEditor.h"
+#include "NoticeBar.h"
 #include "PictureBox.h"
 #include "StartupOptionsEditor.h"
 #include "UiTabEditor.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -52,7 +54,9 @@ struct Session {
     // Puts the focus into the box the way the user does, on its page; a colour box needs an
     // entry selected first (entry 3).
     void Enter(QLineEdit* box) {
-        const bool colour = box->objectName().size() <= QStringLiteral("txtGreen").size();
+        const bool colour = QStringList{QStringLiteral("txtRed"), QStringLiteral("txtGreen"),
+                                        QStringLiteral("txtBlue")}
+                                .contains(box->objectName());
         W().TabStrip1()->setCurrentIndex(colour ? 1 : 2);
         if (colour) {
             QTest::mouseClick(W().picArray(3), Qt::LeftButton);
@@ -134,6 +138,10 @@ private slots:
     void typedThenCommand();
     void refusedValueStopsTheCommand_data();
     void refusedValueStopsTheCommand();
+    void typedTextIsNotReloadedOver();
+    void activationLooksAtTheFile();
+    void untouchedBoxIsNoChange_data();
+    void untouchedBoxIsNoChange();
     void questionAsksBeforeThePageChanges();
     void upDownsStartFromTheOpeningValues();
     void longValuesLoadWhole();
@@ -211,70 +219,187 @@ void tst_WindowCommands::typedThenCommand() {
 void tst_WindowCommands::refusedValueStopsTheCommand_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("title"); // of the one message, or none
-    QTest::addColumn<QString>("shown"); // what the box holds afterwards
+    QTest::addColumn<QString>("message"); // the start of the one message
+    QTest::addColumn<QString>("shown");   // what the box holds afterwards
+    QTest::addColumn<bool>("goesOn");     // the command goes on with the stored value
     QTest::addColumn<QString>("command");
     const struct {
         const char* name;
         const char* box;
         const char* typed;
-        const char* title;
+        const char* message;
         const char* shown;
+        bool goesOn;
     } refusals[] = {
-        {"elements empty", "txtMaxElements", "", "Input error", ""},
-        {"steps too large", "txtMaxSteps", "9999999999", "Input error", "9999999999"},
-        {"time memory not confirmed", "txtTimeMemory", "42", "Modify Time Memory", "5"},
-        {"memory limit not confirmed", "txtArtificialMemoryLimit", "43",
-         "Modify Artificial Memory Limit", "6"},
-        {"red out of range", "txtRed", "300", "", "3"},
+        {"elements empty", "txtMaxElements", "",
+         "Maximum number of Elements value must be a number", "", false},
+        {"steps too large", "txtMaxSteps", "9999999999",
+         "Maximum number of Steps value is too large: it must lie between", "9999999999", false},
+        {"time memory not a number", "txtTimeMemory", "", "Time Memory value must be a number", "",
+         false},
+        {"red out of range", "txtRed", "300", "Red value must be a number from 0 to 255", "3",
+         false},
+        {"blue out of range", "txtBlue", "256", "Blue value must be a number from 0 to 255", "9",
+         false},
+        {"time memory, No", "txtTimeMemory", "42", "The Time Memory value should only", "5", true},
+        {"memory limit, No", "txtArtificialMemoryLimit", "43",
+         "The Artificial Memory Limit value should only", "6", true},
     };
     for (const auto& r : refusals) {
         for (const char* command : kCommands) {
             QTest::addRow("%s, %s", r.name, command)
-                << r.box << r.typed << r.title << r.shown << command;
+                << r.box << r.typed << r.message << r.shown << r.goesOn << command;
         }
     }
 }
 
-// A value the box refuses, or a change the user does not confirm, stops the command; the focus
-// stays in the box so the user can mend it.
+// A value the box refuses stops the command, says why, and the focus stays in the box so the
+// user can mend it. A technical-support change the user does not confirm keeps the stored value,
+// and the command goes on with it.
 void tst_WindowCommands::refusedValueStopsTheCommand() {
     QFETCH(QString, box);
     QFETCH(QString, typed);
-    QFETCH(QString, title);
+    QFETCH(QString, message);
     QFETCH(QString, shown);
+    QFETCH(bool, goesOn);
     QFETCH(QString, command);
     Session s;
     QVERIFY(s.ok);
     QLineEdit* edit = s.Box(box);
     s.Type(edit, typed);
     const int stored = Field(s.h.g, box);
+    const bool dirty = s.h.g.IsDirty;
     const std::string before = WindowHarness::Read(s.Current());
     const int tab = s.W().TabStrip1()->currentIndex();
     s.h.dialogs.Clear();
-    if (Confirmed(box)) {
+    if (Confirmed(box) && goesOn) {
         s.h.dialogs.AnswerMessage(Answer::No);
+    }
+    const bool asksFile = command == QLatin1String("Open") || command == QLatin1String("Save As");
+    if (goesOn && asksFile) {
+        s.h.dialogs.CancelDialog();
+    }
+    if (goesOn && dirty &&
+        (command == QLatin1String("Open") || command == QLatin1String("Exit") ||
+         command == QLatin1String("close box"))) {
+        s.h.dialogs.AnswerMessage(Answer::No); // unsaved changes: do not save
     }
     QSignalSpy exits(&s.W(), &frmMain::exitRequested);
 
     s.Command(command);
 
-    QStringList titles;
-    for (const auto& message : s.h.dialogs.Messages()) {
-        titles << message.title;
-    }
-    QCOMPARE(titles, title.isEmpty() ? QStringList() : QStringList{title});
-    QVERIFY(s.h.dialogs.Dialogs().empty());
+    const auto& messages = s.h.dialogs.Messages();
+    QVERIFY(!messages.empty());
+    QVERIFY2(messages[0].text.startsWith(message), qPrintable(messages[0].text));
     QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
     QCOMPARE(Field(s.h.g, box), stored);
     QCOMPARE(edit->text(), shown);
+    if (!goesOn) {
+        QCOMPARE(messages.size(), std::size_t(1));
+        QCOMPARE(messages[0].title, QStringLiteral("Input error"));
+        QVERIFY(s.h.dialogs.Dialogs().empty());
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(WindowHarness::Read(s.Current()), before);
+        QCOMPARE(exits.count(), 0);
+        QVERIFY(s.W().isVisible());
+        QCOMPARE(s.W().TabStrip1()->currentIndex(), tab);
+        QCOMPARE(s.h.g.CurrentTab, tab + 1);
+        QVERIFY(s.W().frmTabStrip(tab)->isVisible());
+        return;
+    }
+    // The question was asked once and the command did what it does.
+    QCOMPARE(messages[0].buttons, DialogService::Buttons::YesNo);
+    QCOMPARE(s.h.dialogs.Dialogs().size(), std::size_t(asksFile ? 1 : 0));
+    QCOMPARE(exits.count(), command == QLatin1String("Exit") ? 1 : 0);
+    QCOMPARE(s.W().isVisible(), command != QLatin1String("close box"));
+    if (command == QLatin1String("tab")) {
+        QCOMPARE(s.h.g.CurrentTab, 1);
+    }
+    if (command == QLatin1String("Save")) {
+        const std::string written = WindowHarness::Read(s.Current());
+        const std::string line = box == QLatin1String("txtTimeMemory")
+                                     ? "TimeMemory=5\r\n"
+                                     : "ArtificialMemoryLimit=6\r\n";
+        QVERIFY2(written.find(line) != std::string::npos, written.c_str());
+        QVERIFY(!s.h.g.IsDirty);
+    }
+}
+
+// Text typed into a box and not yet read is a change too: a file changed on disk is then not
+// reloaded over it; the notice bar asks.
+void tst_WindowCommands::typedTextIsNotReloadedOver() {
+    Session s;
+    QVERIFY(s.ok);
+    QLineEdit* steps = s.Box(QStringLiteral("txtMaxSteps"));
+    s.Type(steps, QStringLiteral("700"));
+    QVERIFY(!s.h.g.IsDirty);
+    std::string text = WindowHarness::Read(s.Current());
+    text.replace(text.find("company=Acme"), 12, "company=Host");
+    WindowHarness::Write(s.Current(), text);
+
+    QTRY_VERIFY(s.W().Notice()->isVisible());
+    QCOMPARE(steps->text(), QStringLiteral("700"));
+    QCOMPARE(s.h.g.CompanyName, std::string("Acme"));
+
+    s.W().Notice()->Button(QStringLiteral("Reload"))->click();
+    QCOMPARE(s.h.g.CompanyName, std::string("Host"));
+    QCOMPARE(steps->text(), QStringLiteral("500"));
+    QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
+}
+
+// Coming back to the window looks at the file at once, without waiting for its watch.
+void tst_WindowCommands::activationLooksAtTheFile() {
+    Session s;
+    QVERIFY(s.ok);
+    std::string text = WindowHarness::Read(s.Current());
+    text.replace(text.find("company=Acme"), 12, "company=Host");
+    WindowHarness::Write(s.Current(), text);
+    QCOMPARE(s.h.g.CompanyName, std::string("Acme"));
+
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(&s.W(), &activation);
+
+    QCOMPARE(s.h.g.CompanyName, std::string("Host"));
+    QCOMPARE(s.Box(QStringLiteral("txtCompany"))->text(), QStringLiteral("Host"));
+    QVERIFY2(s.W().StatusText().contains(QLatin1String("changed by another program")),
+             qPrintable(s.W().StatusText()));
+    QVERIFY(!s.h.g.IsDirty);
+}
+
+void tst_WindowCommands::untouchedBoxIsNoChange_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("tabbedOut"); // left by Tab before Exit, else Exit from the box
+    for (const char* box : {"txtMaxElements", "txtMaxSteps", "txtTimeMemory",
+                            "txtArtificialMemoryLimit", "txtUName", "txtCompany"}) {
+        QTest::addRow("%s, Exit in it", box) << box << false;
+        QTest::addRow("%s, tabbed through", box) << box << true;
+    }
+}
+
+// Clicking into a box and leaving it, or choosing Exit from it, without changing its text is no
+// edit: no question, no unsaved changes, and Exit ends at once.
+void tst_WindowCommands::untouchedBoxIsNoChange() {
+    QFETCH(QString, box);
+    QFETCH(bool, tabbedOut);
+    Session s;
+    QVERIFY(s.ok);
+    QLineEdit* edit = s.Box(box);
+    s.Enter(edit);
     QCOMPARE(QApplication::focusWidget(), edit);
-    QCOMPARE(WindowHarness::Read(s.Current()), before);
-    QCOMPARE(exits.count(), 0);
-    QVERIFY(s.W().isVisible());
-    QCOMPARE(s.W().TabStrip1()->currentIndex(), tab);
-    QCOMPARE(s.h.g.CurrentTab, tab + 1);
-    QVERIFY(s.W().frmTabStrip(tab)->isVisible());
+    if (tabbedOut) {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != edit);
+    }
+    QVERIFY(!s.h.g.IsDirty);
+    QSignalSpy exits(&s.W(), &frmMain::exitRequested);
+
+    s.Command(QStringLiteral("Exit"));
+
+    QVERIFY(s.h.dialogs.Messages().empty());
+    QCOMPARE(exits.count(), 1);
+    QVERIFY(!s.h.g.IsDirty);
+    QVERIFY(!s.W().isWindowModified());
+    QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
 }
 
 // A tab switch that makes a box ask its question shows no page over another while it asks, and

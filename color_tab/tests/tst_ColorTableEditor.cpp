@@ -193,6 +193,7 @@ void tst_ColorTableEditor::editsReachEveryPlaceThatShowsTheEntry() {
     case EditPath::Box:
         h.Box("Green")->setFocus(Qt::TabFocusReason);
         h.Box("Green")->setText(QStringLiteral("77"));
+        h.Box("Green")->setModified(true); // as typed
         h.Box("Blue")->setFocus(Qt::TabFocusReason);
         expected.Green = 77;
         break;
@@ -342,6 +343,7 @@ void tst_ColorTableEditor::boxTexts() {
     const TabState before = h.State();
 
     box->setText(text);
+    box->setModified(true); // as the user typed or pasted it
     h.Slider("Blue")->setFocus(Qt::TabFocusReason);
 
     if (stored < 0) {
@@ -369,6 +371,7 @@ void tst_ColorTableEditor::focusToAnotherWindowIsNotLeavingTheBox() {
     QLineEdit* box = h.Box("Red");
     box->setFocus(Qt::TabFocusReason);
     box->setText(QStringLiteral("300"));
+    box->setModified(true);
     const TabState before = h.State();
     for (const Qt::FocusReason reason :
          {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {

@@ -1,5 +1,9 @@
+#include "NoticeBar.h"
+#include "PictureBox.h"
+#include "SettingsDocument.h"
 #include "WindowHarness.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 #include <cerrno>
@@ -17,6 +21,19 @@ constexpr const char* kHostLine = "Keep=this line";
 
 bool Has(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
+}
+
+// Another program writes a line of the file anew, in place.
+void HostChanges(const QString& path, const std::string& line, const std::string& now) {
+    std::string text = WindowHarness::Read(path);
+    const auto at = text.find(line);
+    QVERIFY2(at != std::string::npos, line.c_str());
+    text.replace(at, line.size(), now);
+    WindowHarness::Write(path, text);
+}
+
+std::uint32_t Value(int r, int g, int b) {
+    return std::uint32_t(r | g << 8 | b << 16);
 }
 
 // A window whose load step found the sample file in the host's user folder (or found none),
@@ -56,6 +73,12 @@ private slots:
     void failedSave();
     void nothingLoaded_data();
     void nothingLoaded();
+    void savedFileShown();
+    void changedOnDisk_data();
+    void changedOnDisk();
+    void goneFromDisk_data();
+    void goneFromDisk();
+    void mergeBaseOfTheLoadedFile();
 };
 
 void tst_FileCommands::prompt_data() {
@@ -462,6 +485,163 @@ void tst_FileCommands::nothingLoaded() {
              qPrintable(messages.back().text));
     QCOMPARE(s.h.dialogs.Dialogs().size(), 0u);
     QCOMPARE(exit.count(), 0);
+    QVERIFY(s.h.dialogs.Unexpected().isEmpty());
+}
+
+// After a save the window shows what the file now holds: a key the host changed meanwhile and
+// the user did not keeps the host's value, in the record and on screen, and nothing is unsaved.
+void tst_FileCommands::savedFileShown() {
+    Session s(true);
+    s.W().Document().Edit([](Globals& g) { g.ColorTable[5] = RGBColor{50, 60, 70}; });
+    HostChanges(s.Current(), "Black=7 8 9", "Black=70 80 90");
+    const QString status = s.W().StatusText();
+
+    s.W().FileMenuClick(2);
+
+    const std::string file = WindowHarness::Read(s.Current());
+    QVERIFY2(Has(file, "Black=70 80 90\r\n") && Has(file, "5Color=50 60 70\r\n"), file.c_str());
+    QCOMPARE(s.h.g.BlackColor, (RGBColor{70, 80, 90}));
+    QCOMPARE(s.W().Pic(QStringLiteral("picBlack"))->BackColor(), Value(70, 80, 90));
+    QCOMPARE(s.W().picCTbl(5)->BackColor(), Value(50, 60, 70));
+    QVERIFY(!s.h.g.IsDirty);
+    QVERIFY(!s.W().isWindowModified());
+    QCOMPARE(s.W().StatusText(), status);
+
+    // The value the host wrote is now the loaded one: going back to the old one is a change
+    // that a save writes.
+    s.W().Document().Edit([](Globals& g) { g.BlackColor = RGBColor{7, 8, 9}; });
+    s.W().FileMenuClick(2);
+    QVERIFY(Has(WindowHarness::Read(s.Current()), "Black=7 8 9\r\n"));
+    QVERIFY(s.h.dialogs.Unexpected().isEmpty());
+}
+
+void tst_FileCommands::changedOnDisk_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<QString>("choice"); // in the notice bar; "" when none is offered
+    QTest::newRow("no unsaved changes: reloaded") << false << "";
+    QTest::newRow("unsaved changes, Reload") << true << "Reload";
+    QTest::newRow("unsaved changes, Keep my changes") << true << "Keep my changes";
+}
+
+// Another program changes the file: a window without unsaved changes reloads it and says so;
+// with unsaved changes the notice bar offers to drop them or keep them for a save that merges.
+void tst_FileCommands::changedOnDisk() {
+    QFETCH(bool, unsaved);
+    QFETCH(QString, choice);
+    Session s(true);
+    frmMain& w = s.W();
+    if (unsaved) {
+        w.Document().Edit([](Globals& g) { g.ColorTable[5] = RGBColor{50, 60, 70}; });
+    }
+
+    HostChanges(s.Current(), "Black=7 8 9", "Black=70 80 90");
+
+    NoticeBar* notice = w.Notice();
+    if (!unsaved) {
+        QTRY_COMPARE(s.h.g.BlackColor, (RGBColor{70, 80, 90}));
+        QCOMPARE(w.Pic(QStringLiteral("picBlack"))->BackColor(), Value(70, 80, 90));
+        QVERIFY2(w.StatusText().contains(QLatin1String("changed by another program")),
+                 qPrintable(w.StatusText()));
+        QVERIFY(!notice->isVisibleTo(&w));
+        QVERIFY(!s.h.g.IsDirty);
+        QVERIFY(s.h.dialogs.Unexpected().isEmpty());
+        return;
+    }
+    QTRY_VERIFY(notice->isVisibleTo(&w));
+    QVERIFY2(notice->Text().contains(QLatin1String("Halverd.ini was changed by another program")),
+             qPrintable(notice->Text()));
+    QCOMPARE(notice->CurrentKind(), NoticeBar::Kind::Warning);
+    QCOMPARE(notice->Buttons().size(), 2);
+    QCOMPARE(notice->Buttons()[0]->text(), QStringLiteral("Reload"));
+    QCOMPARE(notice->Buttons()[1]->text(), QStringLiteral("Keep my changes"));
+    // Nothing is taken from the file before the user chooses.
+    QCOMPARE(s.h.g.BlackColor, (RGBColor{7, 8, 9}));
+    QVERIFY(s.h.g.IsDirty);
+    // Looking again (the window activated) does not tell it twice.
+    w.CheckDisk();
+    QCOMPARE(notice->Buttons().size(), 2);
+
+    notice->Button(choice)->click();
+
+    QVERIFY(!notice->isVisibleTo(&w));
+    if (choice == QLatin1String("Reload")) {
+        QCOMPARE(s.h.g.BlackColor, (RGBColor{70, 80, 90}));
+        QCOMPARE(s.h.g.ColorTable[5], (RGBColor{5, 10, 15}));
+        QVERIFY(!s.h.g.IsDirty);
+        QVERIFY(!w.isWindowModified());
+    } else {
+        QCOMPARE(s.h.g.ColorTable[5], (RGBColor{50, 60, 70}));
+        QVERIFY(s.h.g.IsDirty);
+        w.CheckDisk(); // the same version again: nothing more to tell
+        QVERIFY(!notice->isVisibleTo(&w));
+        w.FileMenuClick(2);
+        const std::string file = WindowHarness::Read(s.Current());
+        QVERIFY2(Has(file, "Black=70 80 90\r\n") && Has(file, "5Color=50 60 70\r\n"), file.c_str());
+        QCOMPARE(s.h.g.BlackColor, (RGBColor{70, 80, 90}));
+        QVERIFY(!s.h.g.IsDirty);
+    }
+    QVERIFY(s.h.dialogs.Unexpected().isEmpty());
+}
+
+void tst_FileCommands::goneFromDisk_data() {
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("renamed") << true;
+}
+
+// A file that another program deleted or renamed is said to be gone; the window keeps its
+// values, and Save writes them there again.
+void tst_FileCommands::goneFromDisk() {
+    QFETCH(bool, renamed);
+    Session s(true);
+    frmMain& w = s.W();
+    const std::string path = s.h.g.IniPath;
+    if (renamed) {
+        QVERIFY(QFile::rename(s.Current(), s.h.UserDir() + "/Halverd.old"));
+    } else {
+        QVERIFY(QFile::remove(s.Current()));
+    }
+
+    QTRY_VERIFY(w.Notice()->isVisibleTo(&w));
+    QVERIFY2(w.Notice()->Text().contains(QLatin1String("Halverd.ini was deleted or renamed")),
+             qPrintable(w.Notice()->Text()));
+    QCOMPARE(s.h.g.IniPath, path);
+    QCOMPARE(s.h.g.BlackColor, (RGBColor{7, 8, 9}));
+    w.Notice()->Buttons().at(0)->click();
+    QVERIFY(!w.Notice()->isVisibleTo(&w));
+    w.CheckDisk(); // told once
+    QVERIFY(!w.Notice()->isVisibleTo(&w));
+    // Save writes the window's values to the file again.
+    w.FileMenuClick(2);
+    QVERIFY(Has(WindowHarness::Read(s.Current()), kEdited));
+    QVERIFY(!s.h.g.IsDirty);
+    QVERIFY(s.h.dialogs.Unexpected().isEmpty());
+}
+
+// The merge base is the loaded file's: Open replaces it, and Save As onto another file merges
+// against that file's own contents and leaves the base alone.
+void tst_FileCommands::mergeBaseOfTheLoadedFile() {
+    Session s(true);
+    const QString a = s.Current();
+    const QString b = s.h.Native(QStringLiteral("other.ini"));
+    WindowHarness::Write(b, WindowHarness::SampleIni());
+    HostChanges(a, "Black=7 8 9", "Black=70 80 90"); // the host, after the load of A
+    s.h.dialogs.ChooseFile(b);
+    s.W().FileMenuClick(1);
+    QCOMPARE(QString::fromStdString(s.h.g.IniPath), b);
+
+    s.h.dialogs.ChooseFile(a);
+    s.W().FileMenuClick(3); // Save As onto A
+
+    const std::string fileA = WindowHarness::Read(a);
+    QVERIFY2(Has(fileA, "Black=7 8 9\r\n") && Has(fileA, kHostLine), fileA.c_str());
+    // B is still the one being edited, merged against its own load.
+    HostChanges(b, "Gray=10 11 12", "Gray=100 110 120");
+    s.W().Document().Edit([](Globals& g) { g.ColorTable[5] = RGBColor{50, 60, 70}; });
+    s.W().FileMenuClick(2);
+    const std::string fileB = WindowHarness::Read(b);
+    QVERIFY2(Has(fileB, "Gray=100 110 120\r\n") && Has(fileB, "5Color=50 60 70\r\n"),
+             fileB.c_str());
     QVERIFY(s.h.dialogs.Unexpected().isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "PictureBox.h"
+#include "SettingsDocument.h"
 #include "StatusBar.h"
 #include "WindowHarness.h"
 
@@ -62,6 +63,7 @@ private slots:
     void statusPanelWriters();
     void fileGivenAtStart_data();
     void fileGivenAtStart();
+    void documentSignals();
     void titleFollowsFileAndChanges();
     void longPathInPanel();
 };
@@ -325,37 +327,105 @@ void tst_frmMain::fileGivenAtStart() {
     }
 }
 
-// The title names the file being edited and carries the modified marker while IsDirty is set,
-// whichever handler set or cleared it: it is brought up to date each time the loop goes idle.
+// Counts the window's title and modified-marker changes: on X11 each one rewrites the title's
+// properties, which wakes the window manager.
+class TitleChanges : public QObject {
+public:
+    explicit TitleChanges(QWidget& w) { w.installEventFilter(this); }
+    int titles = 0;
+    int markers = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        titles += event->type() == QEvent::WindowTitleChange ? 1 : 0;
+        markers += event->type() == QEvent::ModifiedChange ? 1 : 0;
+        return false;
+    }
+};
+
+// The document says what each step changed: a value, the unsaved-changes state, the path; a
+// step that changes none of them says nothing.
+void tst_frmMain::documentSignals() {
+    WindowHarness h("v18");
+    WindowHarness::Write(h.UserDir() + "/Halverd.ini", WindowHarness::SampleIni());
+    const QString other = h.Native(QStringLiteral("other.ini"));
+    WindowHarness::Write(other, WindowHarness::SampleIni());
+    frmMain& w = h.Window();
+    SettingsDocument& doc = w.Document();
+    QSignalSpy values(&doc, &SettingsDocument::valueChanged);
+    QSignalSpy dirty(&doc, &SettingsDocument::dirtyChanged);
+    QSignalSpy paths(&doc, &SettingsDocument::pathChanged);
+    const auto counts = [&] {
+        return QList<int>{int(values.count()), int(dirty.count()), int(paths.count())};
+    };
+
+    w.RunLoadStep();
+    QCOMPARE(counts(), (QList<int>{1, 0, 1}));
+    QCOMPARE(doc.Path(), std::string("C:\\users\\me\\Halverd\\Halverd.ini"));
+
+    doc.Edit([](Globals& g) { g.MaxSteps = 77; });
+    QCOMPARE(counts(), (QList<int>{2, 1, 1}));
+    QCOMPARE(dirty.last().at(0).toBool(), true);
+    QCOMPARE(h.g.MaxSteps, 77);
+
+    doc.Edit([](Globals& g) { g.MaxSteps = 78; }); // already changed: only the value is news
+    QCOMPARE(counts(), (QList<int>{3, 1, 1}));
+
+    w.FileMenuClick(2); // Save: clean again; the file is shown as it now is
+    QCOMPARE(dirty.count(), 2);
+    QCOMPARE(dirty.last().at(0).toBool(), false);
+    QCOMPARE(paths.count(), 1);
+    QVERIFY(values.count() > 3);
+
+    h.dialogs.ChooseFile(other);
+    w.FileMenuClick(1); // Open
+    QCOMPARE(paths.count(), 2);
+    QCOMPARE(QString::fromStdString(doc.Path()), other);
+    QCOMPARE(dirty.count(), 2);
+    QVERIFY(h.dialogs.Unexpected().isEmpty());
+}
+
+// The title names the file being edited and carries the modified marker while there are unsaved
+// changes, as the document says; nothing else touches them, and nothing when no state changed.
 void tst_frmMain::titleFollowsFileAndChanges() {
     WindowHarness h("v18");
     WindowHarness::Write(h.UserDir() + "/Halverd.ini", WindowHarness::SampleIni());
     const QString other = h.Native(QStringLiteral("other.ini"));
     WindowHarness::Write(other, WindowHarness::SampleIni());
     frmMain& w = h.Window();
+    const TitleChanges changes(w);
     QCOMPARE(w.windowTitle(), QStringLiteral("Korvix Configuration Tool"));
 
     w.RunLoadStep();
-    RunUntilIdle();
     QCOMPARE(w.windowTitle(), QStringLiteral("Halverd.ini[*] - Korvix Configuration Tool"));
     QCOMPARE(QFileInfo(w.windowFilePath()).canonicalFilePath(),
              QFileInfo(h.UserDir() + "/Halverd.ini").canonicalFilePath());
     QVERIFY(!w.isWindowModified());
+    const int titles = changes.titles;
+    QCOMPARE(changes.markers, 0);
 
-    h.g.IsDirty = true; // as any editor does
-    QVERIFY(!w.isWindowModified());
+    // Idle: nothing is written.
     RunUntilIdle();
+    RunUntilIdle();
+    QCOMPARE(changes.titles, titles);
+    QCOMPARE(changes.markers, 0);
+
+    w.Document().MarkDirty(); // as selecting a colour entry does
     QVERIFY(w.isWindowModified());
+    QCOMPARE(changes.markers, 1);
+    w.Document().Edit([](Globals& g) { g.SwapMouse = 0; });
+    QCOMPARE(changes.markers, 1);
+    QCOMPARE(changes.titles, titles);
 
     w.FileMenuClick(2); // Save
-    RunUntilIdle();
     QVERIFY(!w.isWindowModified());
+    QCOMPARE(changes.markers, 2);
+    QCOMPARE(changes.titles, titles);
 
-    h.g.IsDirty = true;
+    w.Document().MarkDirty();
     h.dialogs.AnswerMessage(DialogService::Answer::No);
     h.dialogs.ChooseFile(other);
     w.FileMenuClick(1); // Open
-    RunUntilIdle();
     QCOMPARE(w.windowTitle(), QStringLiteral("other.ini[*] - Korvix Configuration Tool"));
     QCOMPARE(w.windowFilePath(), other);
     QVERIFY(!w.isWindowModified());
@@ -363,7 +433,7 @@ void tst_frmMain::titleFollowsFileAndChanges() {
 
     // A DOS path on a drive the prefix does not map is named by its last component too.
     h.g.IniPath = "Z:\\hosts\\v12\\Korvix.ini";
-    RunUntilIdle();
+    w.Document().Announce();
     QCOMPARE(w.windowTitle(), QStringLiteral("Korvix.ini[*] - Korvix Configuration Tool"));
 }
 

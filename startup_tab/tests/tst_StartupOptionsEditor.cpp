@@ -245,6 +245,7 @@ void tst_StartupOptionsEditor::limitBoxLeft() {
     Field(m_w->g, box) = stored;
     QLineEdit* edit = m_w->Control(box.toLatin1().constData());
     edit->setText(text);
+    edit->setModified(true); // typed or pasted
 
     StartupWindow::Leave(edit);
 
@@ -328,6 +329,7 @@ void tst_StartupOptionsEditor::techSupportBoxLeft() {
     Field(m_w->g, box) = stored;
     QLineEdit* edit = m_w->Control(box.toLatin1().constData());
     edit->setText(text);
+    edit->setModified(true); // typed or pasted
     if (answer) {
         m_w->Dialogs().AnswerMessage(*answer);
     }
@@ -374,8 +376,10 @@ void tst_StartupOptionsEditor::focusToAnotherWindowIsNoLeaving() {
     for (const char* name : kNumberBoxes) {
         QLineEdit* box = m_w->Control(name);
         box->setText(QStringLiteral("7"));
+        box->setModified(true); // as typed
         StartupWindow::Leave(box, Qt::FocusReason(reason));
         box->clear();
+        box->setModified(true);
         StartupWindow::Leave(box, Qt::FocusReason(reason));
     }
     QCOMPARE(m_w->Dialogs().Messages().size(), 0u);
