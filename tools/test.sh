@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 appstream \
-    desktop-file-utils
+    desktop-file-utils lintian
 
 cmake --preset default
 cmake --build --preset default
@@ -16,5 +16,9 @@ cmake --build --preset asan
 ctest --preset asan
 
 bash tools/fuzz/run.sh 30
+
+# The Debian package as Debian's own checker sees it; its errors and warnings fail the run.
+deb=$(bash tools/package.sh | tee /dev/stderr | tail -n 1)
+lintian --fail-on error,warning "$deb"
 
 bash tools/windows-check.sh
