@@ -227,9 +227,9 @@ void frmMain::TabStripClick(int index) {
     if (n == m_g.CurrentTab || m_readingBeforeSwitch) {
         return;
     }
-    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= TabCount()) {
+    if (m_g.CurrentTab >= 1 && m_g.CurrentTab <= TabCount() && BoxToCommit() != nullptr) {
         // The old page, and its tab, stay whole on screen while its box asks its question; a
-        // refusal keeps them.
+        // refusal keeps them. (Only then: each change of tab is a focus event a reader speaks.)
         const QScopedValueRollback<bool> reading(m_readingBeforeSwitch, true);
         TabStrip1()->setCurrentIndex(m_g.CurrentTab - 1);
         if (!CommitFocusedBox()) {
@@ -308,17 +308,23 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool frmMain::CommitFocusedBox() {
+QWidget* frmMain::BoxToCommit() const {
     QWidget* box = focusWidget();
     const auto handler = m_lostFocus.find(box);
     if (handler == m_lostFocus.end() || !box->isVisible()) {
+        return nullptr;
+    }
+    const auto* edit = qobject_cast<QLineEdit*>(box);
+    return edit != nullptr && !edit->isModified() ? nullptr : box;
+}
+
+bool frmMain::CommitFocusedBox() {
+    QWidget* box = BoxToCommit();
+    if (box == nullptr) {
         return true;
     }
     auto* edit = qobject_cast<QLineEdit*>(box);
-    if (edit != nullptr && !edit->isModified()) {
-        return true;
-    }
-    const LostFocusHandler run = handler->second; // the handler may show a message box
+    const LostFocusHandler run = m_lostFocus.at(box); // the handler may show a message box
     const QScopedValueRollback<bool> committing(m_committingForCommand, true);
     if (run()) {
         if (edit != nullptr) {

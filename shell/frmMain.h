@@ -128,6 +128,8 @@ public:
     // not changed since it was last read or shown is left alone. False when the box refused its
     // value (after saying why): the command must not go on, and the focus stays in the box.
     bool CommitFocusedBox();
+    // The focused box whose typed text a command must read first, if any.
+    QWidget* BoxToCommit() const;
     // True while a command reads the focused box: a refusal stops the command and must say why.
     bool CommittingForCommand() const { return m_committingForCommand; }
 

@@ -143,6 +143,8 @@ private slots:
     void untouchedBoxIsNoChange_data();
     void untouchedBoxIsNoChange();
     void questionAsksBeforeThePageChanges();
+    void untouchedBoxTabSwitchIsOneChange_data();
+    void untouchedBoxTabSwitchIsOneChange();
     void upDownsStartFromTheOpeningValues();
     void longValuesLoadWhole();
     void widestValuesFit_data();
@@ -400,6 +402,30 @@ void tst_WindowCommands::untouchedBoxIsNoChange() {
     QVERIFY(!s.h.g.IsDirty);
     QVERIFY(!s.W().isWindowModified());
     QCOMPARE(s.h.dialogs.Unexpected(), QStringList());
+}
+
+void tst_WindowCommands::untouchedBoxTabSwitchIsOneChange_data() {
+    QTest::addColumn<QString>("box");
+    for (const char* box : {"txtMaxElements", "txtUName", "txtRed"}) {
+        QTest::newRow(box) << box;
+    }
+}
+
+// Leaving a page from a box with nothing typed goes straight to the new tab: no trip back to
+// the old one, which a screen reader would announce as three focus changes.
+void tst_WindowCommands::untouchedBoxTabSwitchIsOneChange() {
+    QFETCH(QString, box);
+    Session s;
+    QVERIFY(s.ok);
+    s.Enter(s.Box(box));
+    QSignalSpy changes(s.W().TabStrip1(), &QTabWidget::currentChanged);
+
+    s.ClickTab(0);
+
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toInt(), 0);
+    QVERIFY(s.W().frmTabStrip(0)->isVisible());
+    QVERIFY(s.h.dialogs.Messages().empty());
 }
 
 // A tab switch that makes a box ask its question shows no page over another while it asks, and
