@@ -6,7 +6,6 @@
 #include "CommandLineOptions.h"
 #include "FileServices.h"
 #include "Globals.h"
-#include "HugePageHeap.h"
 #include "IniProfile.h"
 #include "KorvixVersion.h"
 #include "PathMapper.h"
@@ -76,7 +75,6 @@ int RunKorvixApplication(int argc, char** argv, StartupMode mode, const WhenShow
         return ParseCommandLine(options).value_or(0);
     }
 
-    const HugePageHeap heap;
     QApplication app(argc, argv);
     SetNames();
     // The same as the caption, so no platform appends it to the title.

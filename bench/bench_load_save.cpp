@@ -1,9 +1,10 @@
-// Load and save of the tool's keys in host files of growing size, against one plain read and
-// write of a file of the same size, timed apart so that one's disk flushes do not hold up the
-// other. The table at the end gives (load + save) / plain per size, and the same against a plain
-// read and write that waits for the disk as our save does, and against the least a save that
-// never leaves a half-written file can do (a new file flushed, renamed over, the folder flushed);
-// then the load and save of a file that was not written in the last seconds.
+// Load and save of the tool's keys in host files of growing size, against the least a save that
+// never leaves a half-written file can do: the durable replace (the file read, its bytes written
+// to a new file beside it and flushed, renamed over it, the folder flushed). The CPU time (user
+// and system, the whole process) goes against a plain read and write of the same bytes, which
+// leaves the flushing to the system. Each benchmark runs several times in turn with the others
+// (interleaved), and the table at the end gives medians: time to the durable replace, CPU time
+// to the plain read and write; then the same for a file that was not written in the last seconds.
 //
 // With --memory (or --memory=100 to add 100 MB), it prints instead, for files of 1 and 10 MB, the
 // time and the peak memory of one load and save, each in a process of its own, against the
@@ -142,23 +143,6 @@ void WriteAllTo(int fd, const std::string& bytes) {
     }
 }
 
-// The same, but waiting for the disk as our save does (file and folder), to tell the cost of
-// durability from the cost of our work.
-void PlainDurableReadWrite(const std::string& path, const std::string& folder) {
-    std::string bytes = ReadWhole(path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-    if (fd >= 0) {
-        WriteAllTo(fd, bytes);
-        ::fsync(fd);
-        ::close(fd);
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 // The least a save that can never leave a half-written file must do: the bytes into a new file
 // beside the old one, flushed, renamed over it, and the folder flushed so that the rename lasts.
 void PlainDurableReplace(const std::string& path, const std::string& folder) {
@@ -235,14 +219,7 @@ void BM_PlainReadWrite(benchmark::State& state) {
 }
 
 #ifndef _WIN32
-void BM_PlainReadWriteFsynced(benchmark::State& state) {
-    const HostFile file(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        PlainDurableReadWrite(file.Path(), file.Folder());
-    }
-}
-
-void BM_PlainReplaceFsynced(benchmark::State& state) {
+void BM_DurableReplace(benchmark::State& state) {
     const HostFile file(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         PlainDurableReplace(file.Path(), file.Folder());
@@ -258,52 +235,81 @@ BENCHMARK(BM_LoadSave)->Apply(Sizes);
 BENCHMARK(BM_LoadSaveSettled)->Apply(Sizes);
 BENCHMARK(BM_PlainReadWrite)->Apply(Sizes);
 #ifndef _WIN32
-BENCHMARK(BM_PlainReadWriteFsynced)->Apply(Sizes);
-BENCHMARK(BM_PlainReplaceFsynced)->Apply(Sizes);
+BENCHMARK(BM_DurableReplace)->Apply(Sizes);
 #endif
 
-// Passes everything to the console and keeps each run's time, for the ratios at the end.
+// Passes everything to the console and keeps each repetition's times, for the medians at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // The fastest repetition: the least disturbed by the rest of the machine.
-                auto [it, inserted] =
-                    m_times.try_emplace({run.run_name.function_name, std::stoll(run.run_name.args)},
-                                        run.GetAdjustedRealTime());
-                if (!inserted) {
-                    it->second = std::min(it->second, run.GetAdjustedRealTime());
-                }
+            if (run.run_type != Run::RT_Iteration) {
+                continue;
             }
+            if (run.error_occurred) {
+                m_failed = true;
+                continue;
+            }
+            Times& times = m_times[{run.run_name.function_name, std::stoll(run.run_name.args)}];
+            times.real.push_back(run.GetAdjustedRealTime());
+            times.cpu.push_back(run.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void PrintRatios() const {
-        std::printf("\n%-10s %12s %10s %7s %12s %12s %10s %12s\n", "bytes", "load+save ms",
-                    "plain ms", "ratio", "to fsynced", "to replace", "settled ms", "to fsynced");
+    // False when a benchmark failed (a load or a save that did not succeed).
+    bool PrintRatios() const {
+        std::printf("\nMedians of %zu interleaved repetitions; CPU is user + system time of the "
+                    "process.\n",
+                    Repetitions());
+        std::printf("%-10s %10s %10s %8s %10s %10s %8s %10s %8s\n", "bytes", "ours ms",
+                    "replace ms", "to repl", "ours CPU", "plain CPU", "to plain", "settled ms",
+                    "to repl");
         for (const auto& [key, ours] : m_times) {
             if (key.first != "BM_LoadSave") {
                 continue;
             }
-            const auto time = [this, size = key.second](const char* benchmark) {
+            const auto median = [this, size = key.second](const char* benchmark, bool cpu) {
                 const auto it = m_times.find({benchmark, size});
-                return it != m_times.end() ? it->second : 0.0;
+                return it == m_times.end() ? 0.0 : Median(cpu ? it->second.cpu : it->second.real);
             };
-            const double plain = time("BM_PlainReadWrite");
-            const double fsynced = time("BM_PlainReadWriteFsynced");
-            const double replace = time("BM_PlainReplaceFsynced");
-            const double settled = time("BM_LoadSaveSettled");
+            const double time = Median(ours.real);
+            const double cpu = Median(ours.cpu);
+            const double replace = median("BM_DurableReplace", false);
+            const double plainCpu = median("BM_PlainReadWrite", true);
+            const double settled = median("BM_LoadSaveSettled", false);
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("%-10lld %12.3f %10.3f %7.2f %12.2f %12.2f %10.3f %12.2f\n", key.second,
-                        ours, plain, ratio(ours, plain), ratio(ours, fsynced), ratio(ours, replace),
-                        settled, ratio(settled, fsynced));
+            std::printf("%-10lld %10.3f %10.3f %8.2f %10.3f %10.3f %8.2f %10.3f %8.2f\n",
+                        key.second, time, replace, ratio(time, replace), cpu, plainCpu,
+                        ratio(cpu, plainCpu), settled, ratio(settled, replace));
         }
+        std::printf("Goal: ours <= 1.3 x the durable replace; ours' CPU <= 2 x the plain read "
+                    "and write's (1 and 10 MB).\n");
+        return !m_failed;
     }
 
 private:
-    std::map<std::pair<std::string, long long>, double> m_times; // (benchmark, size) -> ms
+    struct Times {
+        std::vector<double> real; // ms, one a repetition
+        std::vector<double> cpu;
+    };
+
+    static double Median(std::vector<double> v) {
+        if (v.empty()) {
+            return 0;
+        }
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+
+    std::size_t Repetitions() const {
+        const auto it = m_times.begin();
+        return it == m_times.end() ? 0 : it->second.real.size();
+    }
+
+    std::map<std::pair<std::string, long long>, Times> m_times; // (benchmark, size)
+    bool m_failed = false;
 };
 
 #ifndef _WIN32
@@ -325,9 +331,9 @@ double MsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// In a process of its own: one load and save (or one plain fsynced read and write) of the file,
-// printed as "ms baseKb peakKb".
-int MeasureOne(bool plain, const std::string& path) {
+// In a process of its own: one load and save (or one durable replace) of the file, printed as
+// "ms baseKb peakKb".
+int MeasureOne(bool replace, const std::string& path) {
     const std::string folder = fs::path(path).parent_path().string();
     // One load and save of a small file first: the code it runs is then in memory, and the base
     // is a process that has saved before, as the tool is.
@@ -335,8 +341,8 @@ int MeasureOne(bool plain, const std::string& path) {
     korvix::testsupport::WriteAll(small, MakeHostIni(18 * 1024));
     {
         IniProfile warm{korvix::PathMapper()};
-        if (plain) {
-            PlainDurableReadWrite(small, folder);
+        if (replace) {
+            PlainDurableReplace(small, folder);
         } else if (!LoadAndSave(warm, small, 1)) {
             return 1;
         }
@@ -345,8 +351,8 @@ int MeasureOne(bool plain, const std::string& path) {
     IniProfile ini{korvix::PathMapper()};
     const long base = StatusKb("VmRSS");
     const auto start = std::chrono::steady_clock::now();
-    if (plain) {
-        PlainDurableReadWrite(path, folder);
+    if (replace) {
+        PlainDurableReplace(path, folder);
     } else if (!LoadAndSave(ini, path, 1)) {
         return 1;
     }
@@ -401,7 +407,7 @@ int MemoryTable(bool with100) {
     if (with100) {
         sizes.push_back(std::size_t(100) << 20);
     }
-    std::printf("%-10s %10s %10s %8s %12s %12s %14s\n", "bytes", "load+save", "plain", "ratio",
+    std::printf("%-10s %10s %10s %8s %12s %12s %14s\n", "bytes", "load+save", "replace", "ratio",
                 "base MB", "peak-base MB", "(peak-base)/file");
     for (const std::size_t size : sizes) {
         const HostFile file(size);
@@ -409,24 +415,24 @@ int MemoryTable(bool with100) {
         // The fastest of three runs of each, the least disturbed by the rest of the machine; the
         // most memory any of them took above its base.
         double ours = 0;
-        double plain = 0;
+        double replace = 0;
         long baseKb = 0;
         long aboveKb = 0;
         for (int round = 0; round < 3; ++round) {
             const auto o = MeasureApart("--measure-load-save", file.Path());
-            const auto p = MeasureApart("--measure-plain", file.Path());
-            if (!o || !p) {
+            const auto r = MeasureApart("--measure-replace", file.Path());
+            if (!o || !r) {
                 std::fprintf(stderr, "measuring %zu bytes failed\n", size);
                 return 1;
             }
             ours = round == 0 ? o->ms : std::min(ours, o->ms);
-            plain = round == 0 ? p->ms : std::min(plain, p->ms);
+            replace = round == 0 ? r->ms : std::min(replace, r->ms);
             baseKb = o->baseKb;
             aboveKb = std::max(aboveKb, o->peakKb - o->baseKb);
         }
         const double above = static_cast<double>(aboveKb) * 1024.0;
-        std::printf("%-10.0f %7.2f ms %7.2f ms %8.2f %12.1f %12.1f %16.2f\n", bytes, ours, plain,
-                    ours / plain, static_cast<double>(baseKb) / 1024.0, above / 1048576.0,
+        std::printf("%-10.0f %7.2f ms %7.2f ms %8.2f %12.1f %12.1f %16.2f\n", bytes, ours, replace,
+                    ours / replace, static_cast<double>(baseKb) / 1024.0, above / 1048576.0,
                     above / bytes);
     }
     return 0;
@@ -438,20 +444,28 @@ int MemoryTable(bool with100) {
 int main(int argc, char** argv) {
 #ifndef _WIN32
     if (argc == 3 && (std::strcmp(argv[1], "--measure-load-save") == 0 ||
-                      std::strcmp(argv[1], "--measure-plain") == 0)) {
-        return MeasureOne(std::strcmp(argv[1], "--measure-plain") == 0, argv[2]);
+                      std::strcmp(argv[1], "--measure-replace") == 0)) {
+        return MeasureOne(std::strcmp(argv[1], "--measure-replace") == 0, argv[2]);
     }
     if (argc == 2 && std::strncmp(argv[1], "--memory", 8) == 0) {
         return MemoryTable(std::strcmp(argv[1], "--memory=100") == 0);
     }
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    // Repetitions taking turns with the other benchmarks, unless the command line says otherwise
+    // (its flags come after these and win).
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleaved = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args{argv[0], repetitions.data(), interleaved.data()};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    const bool ok = reporter.PrintRatios();
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

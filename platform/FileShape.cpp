@@ -2,8 +2,6 @@
 
 #include "IniDocument.h"
 
-#include <algorithm>
-
 namespace korvix {
 
 FileShape FileShape::Of(const IniDocument& document) {
@@ -20,8 +18,7 @@ CurrentFileVerdict JudgeCurrentFile(const FileShape& loaded, const FileShape& no
         (!now.endsWithLineBreak && loaded.endsWithLineBreak)) {
         return CurrentFileVerdict::Torn;
     }
-    if (!std::includes(now.sections.begin(), now.sections.end(), loaded.sections.begin(),
-                       loaded.sections.end())) {
+    if (!IniDocument::HasEverySection(now.sections, loaded.sections)) {
         return CurrentFileVerdict::Settle;
     }
     return CurrentFileVerdict::Merge;

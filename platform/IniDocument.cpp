@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace korvix {
 
@@ -82,6 +81,65 @@ bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// Where the first CR or LF of the size bytes at from lies, or size. memchr looks in short
+// windows, so that in a file whose lines end in CR alone no search runs on to the file's end.
+std::size_t LineBreakIn(const char* from, std::size_t size) {
+    constexpr std::size_t kWindow = 256;
+    for (std::size_t at = 0; at < size; at += kWindow) {
+        const char* window = from + at;
+        const std::size_t n = std::min(kWindow, size - at);
+        const auto* lf = static_cast<const char*>(std::memchr(window, '\n', n));
+        const auto upTo = lf ? static_cast<std::size_t>(lf - window) : n;
+        if (const auto* cr = static_cast<const char*>(std::memchr(window, '\r', upTo))) {
+            return at + static_cast<std::size_t>(cr - window);
+        }
+        if (lf) {
+            return at + upTo;
+        }
+    }
+    return size;
+}
+
+// Eight characters folded as Lower folds them: 0x20 added to each byte from 'A' to 'Z'.
+std::uint64_t LowerEight(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t low = x & ~kHigh; // each byte below 0x80, so the sums stay in their byte
+    const std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+    const std::uint64_t upper = fromA & ~pastZ & ~x & kHigh;
+    return x | (upper >> 2);
+}
+
+// A hash of a name folded as SameName compares, eight characters at a step: a large file has
+// tens of thousands of section names to hash.
+std::uint64_t HashName(std::string_view name) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = (name.size() + 1) * kMultiplier;
+    const auto mix = [&h](std::uint64_t word) {
+        h = (h ^ LowerEight(word)) * kMultiplier;
+        h ^= h >> 29;
+    };
+    const auto load = [&name](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + at, sizeof word);
+        return word;
+    };
+    if (name.size() >= 8) {
+        for (std::size_t i = 0; i + 8 < name.size(); i += 8) {
+            mix(load(i));
+        }
+        mix(load(name.size() - 8)); // the last eight, overlapping the word before
+    } else {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+        }
+        mix(word);
+    }
+    return h;
+}
+
 } // namespace
 
 IniDocument::IniDocument(std::string bytes) {
@@ -150,6 +208,12 @@ void IniDocument::Parse() const {
     m_foundSections.clear();
     m_keys.clear();
     m_parsed = true;
+    // The names' hashes while their lines are in the cache: hashed later, each costs a trip to
+    // memory in a large file.
+    const bool hashing = !m_sectionHashesValid;
+    if (hashing) {
+        m_sectionHashes.clear();
+    }
     const char* data = m_bytes.data();
     const std::size_t size = m_bytes.size();
     const std::size_t start = std::string_view(m_bytes).starts_with(kBom) ? kBom.size() : 0;
@@ -188,21 +252,22 @@ void IniDocument::Parse() const {
             section.header = line.begin;
             section.body = line.end;
             m_sections.push_back(section);
+            if (hashing) {
+                m_sectionHashes.push_back(HashName(*name));
+            }
         }
         pos = line.end;
     }
     if (!m_sections.empty()) {
         m_sections.back().end = size;
     }
+    m_sectionHashesValid = true;
 }
 
 IniDocument::Line IniDocument::LineAt(std::size_t begin) const {
     const char* data = m_bytes.data();
     const std::size_t size = m_bytes.size();
-    std::size_t p = begin;
-    while (p < size && data[p] != '\r' && data[p] != '\n') {
-        ++p;
-    }
+    const std::size_t p = begin < size ? begin + LineBreakIn(data + begin, size - begin) : begin;
     Line line{begin, p, p};
     if (p < size) {
         line.end = p + 1;
@@ -427,6 +492,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         }
         *target = std::move(content);
         m_renderedValid = false;
+        ++m_writes;
         return true;
     }
 
@@ -441,6 +507,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         m_newSections.push_back(NewSection{std::string(section), {std::move(line)}});
     }
     m_renderedValid = false;
+    ++m_writes;
     return true;
 }
 
@@ -656,6 +723,14 @@ void IniDocument::Settle() {
     m_foundSections.clear();
     m_keys.clear();
     m_parsed = false;
+    // The check before the save read these very bytes: its section list is theirs, and the
+    // bytes need no parse until a lookup comes.
+    m_sectionHashesValid = m_checkedAt == m_writes;
+    if (m_sectionHashesValid) {
+        m_sectionHashes = std::move(m_checkedSections);
+    }
+    m_checkedSections = {};
+    m_checkedAt.reset();
 }
 
 std::string_view IniDocument::Original() const {
@@ -676,119 +751,218 @@ bool IniDocument::Changed() const {
 
 namespace {
 
-// FNV-1a over a name folded as SameName compares, continuing from h.
-std::uint64_t HashName(std::uint64_t h, std::string_view name) {
-    for (const char c : name) {
-        h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
-    }
-    return h;
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
 }
 
-// Where the next line break (CR or LF) at or after i lies, or npos; memchr keeps a large file's
-// walk fast.
-std::size_t NextLineBreak(std::string_view piece, std::size_t i) {
-    const char* from = piece.data() + i;
-    const std::size_t rest = piece.size() - i;
-    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', rest));
-    const std::size_t upTo = lf ? static_cast<std::size_t>(lf - from) : rest;
-    if (const auto* cr = static_cast<const char*>(std::memchr(from, '\r', upTo))) {
-        return i + static_cast<std::size_t>(cr - from);
+// A document's pieces read as one text, without joining them: positions count from the start
+// of the first piece.
+class JoinedPieces {
+public:
+    static constexpr std::size_t npos = std::string_view::npos;
+
+    explicit JoinedPieces(const std::vector<std::string_view>& pieces) {
+        for (const std::string_view piece : pieces) {
+            if (!piece.empty()) {
+                m_pieces.push_back(piece);
+                m_starts.push_back(m_size);
+                m_size += piece.size();
+            }
+        }
     }
-    return lf ? i + upTo : std::string_view::npos;
-}
+
+    std::size_t Size() const { return m_size; }
+
+    char At(std::size_t at) const {
+        const std::size_t i = PieceOf(at);
+        return m_pieces[i][at - m_starts[i]];
+    }
+
+    bool StartsWith(std::string_view prefix) const {
+        if (m_size < prefix.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (At(i) != prefix[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The first c at or after from, or npos; memchr within each piece.
+    std::size_t Find(char c, std::size_t from) const {
+        for (std::size_t i = from < m_size ? PieceOf(from) : m_pieces.size(); i < m_pieces.size();
+             ++i) {
+            const std::size_t begin = std::max(from, m_starts[i]) - m_starts[i];
+            const std::size_t end = m_pieces[i].size();
+            const char* data = m_pieces[i].data();
+            if (const void* hit = std::memchr(data + begin, c, end - begin)) {
+                return m_starts[i] + static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+            }
+        }
+        return npos;
+    }
+
+    // Where the line holding from ends (its CR or LF), or the end of the text.
+    std::size_t LineEnd(std::size_t from) const {
+        for (std::size_t i = from < m_size ? PieceOf(from) : m_pieces.size(); i < m_pieces.size();
+             ++i) {
+            const std::size_t begin = std::max(from, m_starts[i]) - m_starts[i];
+            const std::string_view piece = m_pieces[i];
+            const std::size_t found = LineBreakIn(piece.data() + begin, piece.size() - begin);
+            if (found < piece.size() - begin) {
+                return m_starts[i] + begin + found;
+            }
+        }
+        return m_size;
+    }
+
+    // Where the next line starts after a line that ends at end (CR, LF or CR LF).
+    std::size_t NextLine(std::size_t end) const {
+        if (end >= m_size) {
+            return m_size;
+        }
+        return At(end) == '\r' && end + 1 < m_size && At(end + 1) == '\n' ? end + 2 : end + 1;
+    }
+
+    // The text from begin to end: a view into its piece, or a copy in scratch where it spans
+    // several.
+    std::string_view Slice(std::size_t begin, std::size_t end, std::string& scratch) const {
+        if (begin >= end) {
+            return {};
+        }
+        std::size_t i = PieceOf(begin);
+        if (end <= m_starts[i] + m_pieces[i].size()) {
+            return m_pieces[i].substr(begin - m_starts[i], end - begin);
+        }
+        scratch.clear();
+        for (; i < m_pieces.size() && m_starts[i] < end; ++i) {
+            const std::size_t from = std::max(begin, m_starts[i]) - m_starts[i];
+            const std::size_t to = std::min(end - m_starts[i], m_pieces[i].size());
+            scratch.append(m_pieces[i].substr(from, to - from));
+        }
+        return scratch;
+    }
+
+private:
+    std::size_t PieceOf(std::size_t at) const {
+        return static_cast<std::size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), at) -
+                                        m_starts.begin()) -
+               1;
+    }
+
+    std::vector<std::string_view> m_pieces; // none empty
+    std::vector<std::size_t> m_starts;
+    std::size_t m_size = 0;
+};
 
 } // namespace
 
-std::vector<std::uint64_t> IniDocument::SectionHashes() const {
-    if (!m_parsed) {
-        Parse();
+const std::vector<std::uint64_t>& IniDocument::SectionHashes() const {
+    if (!m_sectionHashesValid) {
+        Parse(); // hashes the names as it goes
     }
-    const std::string_view bytes(m_bytes);
-    std::vector<std::uint64_t> hashes;
-    hashes.reserve(m_sections.size());
-    for (const Section& section : m_sections) {
-        hashes.push_back(
-            HashName(14695981039346656037ull,
-                     bytes.substr(section.nameBegin, section.nameEnd - section.nameBegin)));
-    }
-    std::sort(hashes.begin(), hashes.end());
-    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-    return hashes;
+    return m_sectionHashes;
 }
 
+bool IniDocument::HasEverySection(const std::vector<std::uint64_t>& have,
+                                  const std::vector<std::uint64_t>& wanted) {
+    // Found in the same order: surely all there.
+    auto next = have.begin();
+    std::size_t inOrder = 0;
+    for (const std::uint64_t hash : wanted) {
+        next = std::find(next, have.end(), hash);
+        if (next == have.end()) {
+            break;
+        }
+        ++next;
+        ++inOrder;
+    }
+    if (inOrder == wanted.size()) {
+        return true;
+    }
+    // Moved, repeated or gone: compared as sets of names.
+    const auto sorted = [](std::vector<std::uint64_t> v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    };
+    const std::vector<std::uint64_t> h = sorted(have);
+    const std::vector<std::uint64_t> w = sorted(wanted);
+    return std::includes(h.begin(), h.end(), w.begin(), w.end());
+}
+
+// Only a line whose first non-blank character is '[' can start a section, so outside the
+// sections of the keys asked for the walk jumps from one '[' to the next, as Parse does; within
+// them it reads every line.
 std::optional<std::string>
 IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& keys) const {
+    // The section names asked for, each once, with the keys asked for in it.
+    struct Asked {
+        std::string_view section;
+        std::vector<std::size_t> keys;
+        bool seen = false; // lookups find the first section of a name only
+    };
+    std::vector<Asked> asked;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto same = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) {
+            return SameName(a.section, keys[i].first);
+        });
+        if (same != asked.end()) {
+            same->keys.push_back(i);
+        } else {
+            asked.push_back(Asked{keys[i].first, {i}});
+        }
+    }
+
+    const JoinedPieces text(AnsiPieces());
+    const std::size_t start = text.StartsWith(kBom) ? kBom.size() : 0;
     std::vector<std::optional<std::string>> found(keys.size());
     std::vector<std::uint64_t> sections;
-    std::unordered_set<std::uint64_t> seen;
-    std::vector<std::size_t> wanted; // the keys asked for in the section being read
-    bool firstOfItsName = false;
-    bool firstLine = true;
-    const auto line = [&](std::string_view content) {
-        if (firstLine && content.starts_with(kBom)) {
-            content.remove_prefix(kBom.size());
-        }
-        firstLine = false;
-        if (const auto name = HeaderName(content)) {
-            const std::uint64_t hash = HashName(14695981039346656037ull, *name);
-            // Lookups find the first section of a name only.
-            firstOfItsName = seen.insert(hash).second;
-            if (firstOfItsName) {
-                sections.push_back(hash);
+    const Asked* in = nullptr; // the section whose key lines are being read
+    std::string scratch;
+    for (std::size_t pos = start; pos < text.Size();) {
+        std::size_t lineBegin = pos;
+        if (in == nullptr) {
+            const std::size_t bracket = text.Find('[', pos);
+            if (bracket == JoinedPieces::npos) {
+                break;
             }
-            wanted.clear();
-            for (std::size_t i = 0; firstOfItsName && i < keys.size(); ++i) {
-                if (SameName(keys[i].first, *name)) {
-                    wanted.push_back(i);
+            lineBegin = bracket;
+            while (lineBegin > start && IsBlank(text.At(lineBegin - 1))) {
+                --lineBegin;
+            }
+            if (lineBegin > start && !IsLineBreak(text.At(lineBegin - 1))) {
+                pos = bracket + 1; // a '[' inside a line
+                continue;
+            }
+        }
+        const std::size_t contentEnd = text.LineEnd(lineBegin);
+        const std::string_view content = text.Slice(lineBegin, contentEnd, scratch);
+        pos = text.NextLine(contentEnd);
+        if (const auto name = HeaderName(content)) {
+            sections.push_back(HashName(*name));
+            in = nullptr;
+            for (Asked& a : asked) {
+                if (SameName(a.section, *name)) {
+                    in = a.seen ? nullptr : &a;
+                    a.seen = true;
+                    break;
                 }
             }
-            return;
+            continue;
         }
-        if (wanted.empty()) {
-            return;
+        if (in == nullptr) {
+            continue;
         }
         if (const auto kv = ParseKeyLine(content)) {
-            for (const std::size_t i : wanted) {
+            for (const std::size_t i : in->keys) {
                 if (!found[i] && SameName(keys[i].second, kv->name)) {
                     found[i] = std::string(StripQuotes(kv->value));
                 }
             }
         }
-    };
-    // Lines end at CR, LF or CR LF, as LineAt splits them; a line may span pieces.
-    std::string carry;
-    bool afterCr = false;
-    for (const std::string_view piece : AnsiPieces()) {
-        std::size_t i = 0;
-        if (afterCr && !piece.empty()) {
-            i = piece.front() == '\n' ? 1 : 0;
-            afterCr = false;
-        }
-        while (i < piece.size()) {
-            const std::size_t end = NextLineBreak(piece, i);
-            if (end == std::string_view::npos) {
-                carry.append(piece.substr(i));
-                break;
-            }
-            if (carry.empty()) {
-                line(piece.substr(i, end - i));
-            } else {
-                carry.append(piece.substr(i, end - i));
-                line(carry);
-                carry.clear();
-            }
-            i = end + 1;
-            if (piece[end] == '\r') {
-                if (i < piece.size() && piece[i] == '\n') {
-                    ++i;
-                } else if (i == piece.size()) {
-                    afterCr = true;
-                }
-            }
-        }
-    }
-    if (!carry.empty()) {
-        line(carry);
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto expected = Get(keys[i].first, keys[i].second);
@@ -797,9 +971,10 @@ IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& k
                    "= would not read back as written.";
         }
     }
-    std::sort(sections.begin(), sections.end());
-    const std::vector<std::uint64_t> before = SectionHashes();
-    if (!std::includes(sections.begin(), sections.end(), before.begin(), before.end())) {
+    const bool kept = HasEverySection(sections, SectionHashes());
+    m_checkedSections = std::move(sections);
+    m_checkedAt = m_writes;
+    if (!kept) {
         return std::string("a section of the file would be lost.");
     }
     return std::nullopt;

@@ -74,10 +74,15 @@ public:
     bool Changed() const;
 
     // Every section name of the bytes the document was made from (or last settled), as the
-    // profile functions tell names apart, each as a hash, sorted and unique: enough to tell
-    // whether another version of the file lost a section of this one, without a walk over its
-    // lines.
-    std::vector<std::uint64_t> SectionHashes() const;
+    // profile functions tell names apart, each as a hash, in the order of the file: enough to
+    // tell whether another version of the file lost a section of this one, without a walk over
+    // its lines. Worked out once for each parse.
+    const std::vector<std::uint64_t>& SectionHashes() const;
+    // Whether every hash of `wanted` is among `have` (two SectionHashes lists). A file keeps its
+    // sections in order, so this is mostly one walk over both; only sections that moved cost a
+    // sort.
+    static bool HasEverySection(const std::vector<std::uint64_t>& have,
+                                const std::vector<std::uint64_t>& wanted);
     // Reads the bytes that Pieces gives (every write so far in) as a load reads them, and says
     // what differs from what this document answers: a key of these that reads otherwise or not
     // at all, or a section of the original bytes that is gone. Nothing when all reads back. One
@@ -150,6 +155,14 @@ private:
     // look up each of its keys, and would otherwise parse every line of it each time. A write
     // keeps a line's key.
     mutable std::map<std::size_t, std::vector<Key>> m_keys;
+    // SectionHashes of m_bytes.
+    mutable std::vector<std::uint64_t> m_sectionHashes;
+    mutable bool m_sectionHashesValid = false;
+    // How many writes changed the document, and the section list of the bytes with the writes
+    // in as ReadsBack read them after that many: Settle takes it over for those bytes.
+    std::size_t m_writes = 0;
+    mutable std::vector<std::uint64_t> m_checkedSections;
+    mutable std::optional<std::size_t> m_checkedAt;
     // A UTF-16 file as read, and where in it each byte of m_bytes came from (one more entry
     // for the end).
     Encoding m_encoding = Encoding::Ansi;

@@ -40,5 +40,7 @@ if grep -q SKIPPED build/windows/Win32LookupTest.log; then
     echo "Windows test skipped: Win32LookupTest found no registry values"
     failed=$((failed + 1))
 fi
+# Every other skip is listed: what runs under wine differs from Windows (no extended attributes).
+bash tools/check-skips.sh build/windows/*.log || true
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]

@@ -181,6 +181,26 @@ TEST_P(IniDocumentWrite, SettlesIntoTheBytesItWrote) {
     }
 }
 
+// The check before a save: the written bytes read back with every written key's value and every
+// section; and the section list it read is the one a load of those bytes makes.
+TEST_P(IniDocumentWrite, ReadsBackWhatItWrote) {
+    const WriteCase& c = GetParam();
+    for (const std::size_t room : {std::size_t(0), std::size_t(256)}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        std::string before = c.before;
+        before.reserve(before.size() + room);
+        IniDocument document(std::move(before));
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (const Write& w : c.writes) {
+            document.Set(w.section, w.key, w.value);
+            keys.emplace_back(w.section, w.key);
+        }
+        EXPECT_EQ(document.ReadsBack(keys), std::nullopt);
+        document.Settle();
+        EXPECT_EQ(document.SectionHashes(), IniDocument(c.after).SectionHashes());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, IniDocumentWrite,
     ::testing::Values(
@@ -259,11 +279,64 @@ INSTANTIATE_TEST_SUITE_P(
                   "[S]\r\na=long one\r\nb=2\r\nc=3\r\n; note\r\n[T]\r\nx=1\r\n",
                   {{"S", "a", "1"}, {"S", "c", "333333"}, {"S", "e", "5"}, {"T", "y", "2"}},
                   "[S]\r\na=1\r\nb=2\r\nc=333333\r\ne=5\r\n; note\r\n[T]\r\nx=1\r\ny=2\r\n"},
+        WriteCase{"HeadersAfterBlanksAndBracketsInValues",
+                  "v=[S]\r\n \t[S]\r\na=[T]\r\n\x1a[T] junk\r\nb=1\r\n[NoClose\r\n",
+                  {{"S", "a", "2"}, {"T", "b", "3"}},
+                  "v=[S]\r\n \t[S]\r\na=2\r\n\x1a[T] junk\r\nb=3\r\n[NoClose\r\n"},
+        WriteCase{"AddedKeyRightBeforeTheNextHeader",
+                  "[S]\r\na=1\r\n[T]\r\nx=1\r\n[U]\r\n",
+                  {{"S", "b", "2"}, {"T", "x", "3"}},
+                  "[S]\r\na=1\r\nb=2\r\n[T]\r\nx=3\r\n[U]\r\n"},
+        WriteCase{"HeaderOnTheLastLineThenNewSection",
+                  "[S]\r\na=1\r\n[T]",
+                  {{"U", "k", "v"}},
+                  "[S]\r\na=1\r\n[T]\r\n[U]\r\nk=v\r\n"},
         WriteCase{"BackToTheOriginalValue",
                   "[S]\r\nk=1\r\n",
                   {{"S", "k", "2"}, {"S", "k", "1"}},
                   "[S]\r\nk=1\r\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+struct SectionsCase {
+    const char* name;
+    std::string have;
+    std::string wanted;
+    bool all;
+};
+
+void PrintTo(const SectionsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniDocumentSections : public ::testing::TestWithParam<SectionsCase> {};
+
+// Whether a version of the file (have) still holds every section of another (wanted), names
+// compared as the profile functions compare them.
+TEST_P(IniDocumentSections, HasEverySectionOfTheOther) {
+    const SectionsCase& c = GetParam();
+    EXPECT_EQ(IniDocument::HasEverySection(IniDocument(c.have).SectionHashes(),
+                                           IniDocument(c.wanted).SectionHashes()),
+              c.all);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniDocumentSections,
+    ::testing::Values(SectionsCase{"SameSections", "[A]\n[B]\n", "[A]\nk=1\n[B]\n", true},
+                      SectionsCase{"MoreSections", "[A]\n[X]\n[B]\n[Y]\n", "[A]\n[B]\n", true},
+                      SectionsCase{"CaseAndBlanksDiffer", "[ a ]\n[b]\n", "[A]\n[B]\n", true},
+                      SectionsCase{"Moved", "[B]\n[C]\n[A]\n", "[A]\n[B]\n[C]\n", true},
+                      SectionsCase{"RepeatedOnce", "[A]\n[B]\n", "[A]\n[B]\n[a]\n", true},
+                      SectionsCase{"NoneWanted", "", "k=1\n", true},
+                      SectionsCase{"LastLost", "[A]\n[B]\n", "[A]\n[B]\n[C]\n", false},
+                      SectionsCase{"FirstLost", "[B]\n[C]\n", "[A]\n[B]\n[C]\n", false},
+                      SectionsCase{"LostAndMoved", "[C]\n[A]\n", "[A]\n[B]\n[C]\n", false},
+                      SectionsCase{"LongNamesDifferAtTheEnd", "[Section name number 1]\n",
+                                   "[Section name number 2]\n", false},
+                      SectionsCase{"NamesDifferInLength", "[ab]\n", "[ab\x01]\n", false},
+                      SectionsCase{"NoneLeft", "", "[A]\n", false}),
+    [](const ::testing::TestParamInfo<SectionsCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(IniDocumentWriteRefused, LineBreaksAndUnreadableNamesCannotInjectLines) {
     const std::string before = "[S]\r\nk=v\r\n";

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the file, then a read and a write of a section, key and value taken from
-// the input. The write must read back, leave every other line's bytes alone, and a second
-// identical write must change nothing.
+// the input. The write must read back (and pass the check a save makes), leave every other
+// line's bytes alone, and a second identical write must change nothing.
 #include "IniDocument.h"
 
 #include <cctype>
@@ -174,6 +174,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             b[0].starts_with(old);
         Check(gainedLineEnd || replacedKey || afterMarkOnly, "a line that is no key line changed");
     }
+
+    // The check a save makes before the replace passes, and the section list it read is the one
+    // a parse of the written bytes makes.
+    IniDocument checked(file);
+    checked.Set(section, key, value);
+    Check(!checked.ReadsBack({{std::string(Trim(section)), std::string(Trim(key))}}),
+          "the check before a save refused a write that reads back");
+    checked.Settle();
+    Check(checked.SectionHashes() == IniDocument(after).SectionHashes(),
+          "the sections the check read are not those of the written bytes");
 
     // A second identical write changes nothing.
     IniDocument again(after);
