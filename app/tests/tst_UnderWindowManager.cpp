@@ -3,6 +3,7 @@
 #include "QtDialogService.h"
 #include "StartupOptionsEditor.h"
 #include "UiTabEditor.h"
+#include "WholeWindow.h"
 #include "WindowHarness.h"
 
 #include <QGuiApplication>
@@ -47,16 +48,7 @@ private slots:
 
 private:
     struct Session {
-        Session() : h("v15") {
-            WindowHarness::Write(h.UserDir() + "/Halverd.ini", WindowHarness::SampleIni());
-            frmMain& w = h.Window();
-            new UiTabEditor(&w);
-            new ColorTableEditor(&w);
-            new StartupOptionsEditor(&w);
-            w.RunLoadStep();
-            w.show();
-            w.activateWindow();
-        }
+        Session() : h("v15") { ShowWholeWindow(h, WindowHarness::SampleIni()); }
         WindowHarness h;
     };
 };

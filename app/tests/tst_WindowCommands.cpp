@@ -4,6 +4,7 @@
 #include "StartupOptionsEditor.h"
 #include "UiTabEditor.h"
 #include "UpDown.h"
+#include "WholeWindow.h"
 #include "WindowHarness.h"
 
 #include <QAction>
@@ -30,17 +31,8 @@ using Answer = DialogService::Answer;
 // given file), shown and active.
 struct Session {
     explicit Session(const std::string& ini = WindowHarness::SampleIni()) : h("v15") {
-        if (!ini.empty()) {
-            WindowHarness::Write(Current(), ini);
-        }
-        frmMain& w = h.Window();
-        new UiTabEditor(&w);
-        new ColorTableEditor(&w);
-        new StartupOptionsEditor(&w);
-        w.RunLoadStep();
-        w.show();
-        w.activateWindow();
-        ok = QTest::qWaitForWindowActive(&w);
+        ShowWholeWindow(h, ini);
+        ok = QTest::qWaitForWindowActive(&h.Window());
     }
     QString Current() const { return h.UserDir() + "/Halverd.ini"; }
     QString Copy() const { return h.UserDir() + "/copy.ini"; }
