@@ -35,7 +35,9 @@ bash tools/check-skips.sh build/asan/Testing/Temporary/LastTest.log
 bash tools/fuzz/run.sh 30
 
 # The Debian package as Debian's own checker sees it; its errors and warnings fail the run.
-deb=$(bash tools/package.sh | tee /dev/stderr | tail -n 1)
+# (Through a file, not tee /dev/stderr: that reopens a log file the output goes to and empties it.)
+bash tools/package.sh | tee build/package-output.txt
+deb=$(tail -n 1 build/package-output.txt)
 lintian --fail-on error,warning "$deb"
 
 bash tools/windows-check.sh
