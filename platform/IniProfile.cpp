@@ -276,6 +276,10 @@ bool IniProfile::HasMergeBase(const std::string& path) const {
     return native && m_base && m_base->nativePath == *native;
 }
 
+std::optional<FileStamp> IniProfile::MergeBaseStamp(const std::string& path) const {
+    return HasMergeBase(path) ? m_base->stamp : std::nullopt;
+}
+
 std::optional<std::string> IniProfile::LeftoverBackup(const std::string& path) const {
     const auto native = m_mapper.ToNative(path);
     if (!native) {

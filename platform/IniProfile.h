@@ -101,6 +101,9 @@ public:
     void SetMergeBase(const std::string& path, const std::vector<KeyWrite>& wouldWrite);
     // Whether path has the merge base.
     bool HasMergeBase(const std::string& path) const;
+    // The stamp of path as its merge base last saw it (the load's read, then each save's write):
+    // the version a window showing the base holds. Nothing when path has no base.
+    std::optional<FileStamp> MergeBaseStamp(const std::string& path) const;
 
     // What to tell the user when a save of path that did not finish left a copy of its old
     // contents (the file may be half written); nothing when there is none.

@@ -114,12 +114,17 @@ SettingsDocument::DiskState SettingsDocument::CheckDisk() const {
 }
 
 void SettingsDocument::AcceptDiskVersion() {
-    RememberDiskVersion();
+    const auto native = m_ini.Mapper().ToNative(m_g.IniPath);
+    m_diskVersion = native ? StampOf(*native) : std::nullopt;
 }
 
 void SettingsDocument::RememberDiskVersion() {
-    const auto native = m_ini.Mapper().ToNative(m_g.IniPath);
-    m_diskVersion = native ? StampOf(*native) : std::nullopt;
+    // The version the load read or the save wrote, not the file's stamp now: a host's write
+    // that came in between must still be seen as a change.
+    m_diskVersion = m_ini.MergeBaseStamp(m_g.IniPath);
+    if (!m_diskVersion) {
+        AcceptDiskVersion();
+    }
 }
 
 void SettingsDocument::Watch() {

@@ -370,6 +370,30 @@ TEST_F(IniProfileTest, MergeBaseKeepsKeysOnlyTheFileChanged) {
     EXPECT_EQ(ReadAll(path), "[S]\r\nmine=user\r\ntheirs=host\r\nboth=user\r\n");
 }
 
+// The base's stamp is the version the load read and each save wrote, not whatever the file is
+// by the time someone asks: a host's write after the read must still show as a change.
+TEST_F(IniProfileTest, MergeBaseStampIsTheVersionReadAndWritten) {
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "[S]\r\nk=1\r\n");
+    EXPECT_FALSE(m_profile.MergeBaseStamp(path));
+    {
+        const IniProfile::Pin pin = m_profile.PinFile(path);
+        m_profile.SetMergeBase(path, {{"S", "k", "1"}});
+    }
+    const auto read = StampOf(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(m_profile.MergeBaseStamp(path), read);
+
+    const auto modified = fs::last_write_time(path);
+    WriteAll(path, "[S]\r\nk=1\r\nh=host\r\n");
+    fs::last_write_time(path, modified + std::chrono::seconds(1));
+    EXPECT_EQ(m_profile.MergeBaseStamp(path), read) << "the host's write is not taken as read";
+
+    ASSERT_TRUE(m_profile.WriteString("S", "k", "2", path));
+    EXPECT_EQ(m_profile.MergeBaseStamp(path), StampOf(path));
+    EXPECT_FALSE(m_profile.MergeBaseStamp(PathOf("other.ini")));
+}
+
 // Held by another of our processes (here: the test, the way they take it), the lock makes a save
 // wait and then fail, naming the file; a lock file that nobody holds (its holder was killed)
 // does not.
