@@ -286,6 +286,16 @@ def picker(app, frame):
         fail("the focus did not come back to the Black color box")
 
 
+def copy_paste(entry, target):
+    """Copies the focused entry, then pastes it on target: what the reader says is what the
+    paste caused."""
+    do(entry, "Copy")
+    focus(target)
+    del announced[:]
+    do(target, "Paste")
+    pump()
+
+
 def tasks(frame, ini):
     # 1. Graphics View set to colour-table entry 3: copy the entry's swatch, paste on the view.
     print("Task 1: Graphics View to entry 3", flush=True)
@@ -294,11 +304,7 @@ def tasks(frame, ini):
     entry = by_name(frame, "Color table entry 3:", pyatspi.ROLE_LIST_ITEM)
     focus(entry)
     expect("Color table entry 3", "focus on the entry")
-    do(entry, "Copy")
-    focus(view)
-    del announced[:]
-    do(view, "Paste")
-    pump()
+    copy_paste(entry, view)
     expect("name: Graphics View color: entry 3", "paste on Graphics View")
 
     # 2. Entry 5 into index slot 7.
@@ -308,11 +314,7 @@ def tasks(frame, ini):
     slot = by_name(frame, "Color table index 7:", pyatspi.ROLE_LIST_ITEM)
     focus(entry)
     expect("checked", "focus selects the entry")
-    do(entry, "Copy")
-    focus(slot)
-    del announced[:]
-    do(slot, "Paste")
-    pump()
+    copy_paste(entry, slot)
     expect("name: Color table index 7: entry 5", "paste on index slot 7")
 
     # 3. Elements changed to 12000.
