@@ -10,6 +10,14 @@ else()
     find_package(GTest REQUIRED)
 endif()
 
+# wine64 keeps QT_* variables from the programs it runs, so a test that needs one (a scale factor)
+# cannot run there.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(KORVIX_QT_ENVIRONMENT_REACHES_TESTS OFF)
+else()
+    set(KORVIX_QT_ENVIRONMENT_REACHES_TESTS ON)
+endif()
+
 function(korvix_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -21,7 +29,14 @@ function(korvix_add_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
-    add_test(NAME ${name} COMMAND ${name})
+    if(WIN32)
+        # Under wine64 neither QT_QPA_PLATFORM reaches the program nor its standard output the
+        # caller: the platform goes on the command line, the results into <name>.txt as well.
+        add_test(NAME ${name} COMMAND ${name} -platform offscreen -o -,txt
+                                      -o ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt,txt)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

@@ -97,7 +97,10 @@ void tst_CommandLineOptions::parse() {
 void tst_CommandLineOptions::prefixReplacesEnvironment_data() {
     QTest::addColumn<bool>("given");
     QTest::newRow("--prefix") << true;
+#ifndef _WIN32
+    // A Windows program has no Wine prefix of its own to take from the environment.
     QTest::newRow("$WINEPREFIX") << false;
+#endif
 }
 
 // The lookup reads the prefix the command line names, not $WINEPREFIX.
@@ -157,8 +160,12 @@ void tst_CommandLineOptions::program() {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KORVIX_CONFIG), arguments);
     QVERIFY(p.waitForFinished(60000));
-    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    // Windows writes a console program's line ends as CR LF.
+    const auto text = [](const QByteArray& bytes) {
+        return QString::fromLocal8Bit(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    const QString stdOut = text(p.readAllStandardOutput());
+    const QString stdErr = text(p.readAllStandardError());
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QVERIFY2(p.exitCode() == exitCode, qPrintable(stdErr));
     for (const QString& part : out) {
