@@ -43,4 +43,16 @@ fi
 # Every other skip is listed: what runs under wine differs from Windows (no extended attributes).
 bash tools/check-skips.sh build/windows/*.log || true
 echo "windows: $passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+if [ "$failed" -ne 0 ] || [ "$passed" -eq 0 ]; then
+    exit 1
+fi
+"$wineserver" -k >/dev/null 2>&1 || true
+
+# The window itself needs Qt built for Windows, which takes about an hour: it is built once, by
+# hand, into a cache outside the checkout, and this stage runs wherever that cache is.
+if qt=$(bash tools/windows-qt.sh --path); then
+    KORVIX_WINDOWS_QT=$qt bash tools/windows-window-check.sh
+else
+    echo "SKIPPED: the window on Windows (its tests under wine64, pictures, installer): no Qt for"
+    echo "Windows in the cache. Build it once with: bash tools/windows-qt.sh"
+fi
