@@ -28,11 +28,21 @@ public:
     explicit WindowHarness(const char* hostVersion = nullptr)
         : m_prefix(MakePrefix(m_dir)), mapper(m_prefix.toStdString()), files(mapper),
           ini(mapper), services{ini, registry, files, dialogs,
-                                [] { return std::string("C:\\windows"); }} {
+                                [this] { return Dos("C:\\windows").toStdString(); }} {
         if (hostVersion != nullptr) {
             registry.SetText(RegistryView::Bits32, std::string("SOFTWARE\\Halverd\\") + hostVersion,
-                             "KorvixUserPath", "C:\\users\\me\\Halverd");
+                             "KorvixUserPath", Dos("C:\\users\\me\\Halverd").toStdString());
         }
+    }
+
+    // A path on the prefix's C: drive as the window names it. Elsewhere the window maps C:
+    // through the prefix; on Windows paths are native, so the drive is the prefix's drive_c.
+    QString Dos(const QString& path) const {
+#ifdef _WIN32
+        return QDir::toNativeSeparators(m_prefix + QStringLiteral("/drive_c/") + path.mid(3));
+#else
+        return path;
+#endif
     }
 
     // The window, built on first use.
@@ -43,9 +53,15 @@ public:
         return *m_window;
     }
 
-    QString UserDir() const { return m_prefix + "/drive_c/users/me/Halverd"; }
-    QString WindowsDir() const { return m_prefix + "/drive_c/windows"; }
-    QString Native(const QString& relative) const { return m_prefix + "/drive_c/" + relative; }
+    QString UserDir() const {
+        return m_prefix + "/drive_c/users/me/Halverd";
+    }
+    QString WindowsDir() const {
+        return m_prefix + "/drive_c/windows";
+    }
+    QString Native(const QString& relative) const {
+        return m_prefix + "/drive_c/" + relative;
+    }
 
     static void Write(const QString& path, const std::string& bytes) {
         QFile f(path);

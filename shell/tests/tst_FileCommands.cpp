@@ -142,7 +142,7 @@ void tst_FileCommands::prompt() {
     if (command == QLatin1String("Open")) {
         QCOMPARE(s.h.dialogs.Dialogs().size(), goesOn ? 1u : 0u);
         QCOMPARE(QString::fromStdString(s.h.g.IniPath),
-                 goesOn ? other : QStringLiteral("C:\\users\\me\\Halverd\\Halverd.ini"));
+                 goesOn ? other : s.h.Dos(QStringLiteral("C:\\users\\me\\Halverd\\Halverd.ini")));
     } else if (command == QLatin1String("Exit")) {
         QCOMPARE(exit.count(), goesOn ? 1 : 0);
     } else {
@@ -210,7 +210,7 @@ void tst_FileCommands::open() {
             ? other
             : (choice == QLatin1String("current")
                    ? s.Current()
-                   : QStringLiteral("C:\\users\\me\\Halverd\\Halverd.ini"));
+                   : s.h.Dos(QStringLiteral("C:\\users\\me\\Halverd\\Halverd.ini")));
     QCOMPARE(QString::fromStdString(s.h.g.IniPath), expectedPath);
     QCOMPARE(s.h.g.IsDirty, dirtyAfter);
     QCOMPARE(s.h.g.ColorTable[3] == (RGBColor{1, 2, 3}), editKept);

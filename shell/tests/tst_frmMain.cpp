@@ -119,6 +119,7 @@ void tst_frmMain::loadStep() {
     for (const char* name : kFixed) {
         QVERIFY2(w.Control(QLatin1String(name))->isEnabled() == !newerHost, name);
     }
+    iniPath = iniPath.isEmpty() ? iniPath : h.Dos(iniPath);
     QCOMPARE(QString::fromStdString(h.g.IniPath), iniPath);
     // Without a file, panel 1 says what to do instead of staying empty.
     QCOMPARE(w.StatusText(), iniPath.isEmpty()
@@ -189,9 +190,10 @@ void tst_frmMain::failedLoadAtStart() {
 
     QCOMPARE(h.dialogs.Messages().size(), 1u);
     const QString text = h.dialogs.Messages()[0].text;
-    for (const char* part :
-         {"C:\\users\\me\\Halverd\\Halverd.ini", "ColorTable", "3Color", "3 6"}) {
-        QVERIFY2(text.contains(QLatin1String(part)), qPrintable(text));
+    for (const QString& part :
+         {h.Dos(QStringLiteral("C:\\users\\me\\Halverd\\Halverd.ini")),
+          QStringLiteral("ColorTable"), QStringLiteral("3Color"), QStringLiteral("3 6")}) {
+        QVERIFY2(text.contains(part), qPrintable(text));
     }
     QVERIFY(h.g.IniPath.empty());
     QCOMPARE(w.StatusText(), QString());
@@ -265,8 +267,12 @@ void tst_frmMain::statusPanelWriters() {
     WindowHarness::Write(other, WindowHarness::SampleIni());
     frmMain& w = h.Window();
     w.RunLoadStep();
-    QCOMPARE(w.Status()->Panel(1)->text(),
-             QStringLiteral("Editing C:\\users\\me\\Halverd\\Halverd.ini"));
+    // A path too long for the panel (the temporary folder's, on Windows) is cut in the middle,
+    // and the whole text is the panel's tool tip.
+    const QLabel* panel = w.Status()->Panel(1);
+    const QString editing =
+        "Editing " + h.Dos(QStringLiteral("C:\\users\\me\\Halverd\\Halverd.ini"));
+    QCOMPARE(panel->text() == editing ? panel->text() : panel->toolTip(), editing);
 
     w.SetStatusText(QStringLiteral("Icon Bar"));
     QCOMPARE(w.StatusText(), QStringLiteral("Icon Bar"));
@@ -361,7 +367,8 @@ void tst_frmMain::documentSignals() {
 
     w.RunLoadStep();
     QCOMPARE(counts(), (QList<int>{1, 0, 1}));
-    QCOMPARE(doc.Path(), std::string("C:\\users\\me\\Halverd\\Halverd.ini"));
+    QCOMPARE(doc.Path(),
+             h.Dos(QStringLiteral("C:\\users\\me\\Halverd\\Halverd.ini")).toStdString());
 
     doc.Edit([](Globals& g) { g.MaxSteps = 77; });
     QCOMPARE(counts(), (QList<int>{2, 1, 1}));

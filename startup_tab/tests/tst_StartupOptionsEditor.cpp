@@ -40,13 +40,24 @@ public:
     StartupWindow()
         : m_mapper(m_prefix.path().toStdString()), m_files(m_mapper),
           m_ini(m_mapper), m_services{m_ini, m_registry, m_files, m_dialogs,
-                                      [] { return std::string("C:\\windows"); }},
+                                      [this] { return WindowsFolder(); }},
           m_window(g, m_services, WindowTabs()) {
         QDir(m_prefix.path()).mkpath(QStringLiteral("drive_c/windows"));
         QDir(m_prefix.path()).mkpath(QStringLiteral("dosdevices"));
         QFile::link(QStringLiteral("../drive_c"),
                     m_prefix.filePath(QStringLiteral("dosdevices/c:")));
         new StartupOptionsEditor(&m_window);
+    }
+
+    // The prefix's Windows folder as the window names it: through C: where C: maps through the
+    // prefix, the folder itself on Windows, where paths are native.
+    std::string WindowsFolder() const {
+#ifdef _WIN32
+        return QDir::toNativeSeparators(m_prefix.path() + QStringLiteral("/drive_c/windows"))
+            .toStdString();
+#else
+        return "C:\\windows";
+#endif
     }
 
     // Runs the window's load step, with a host file holding these [Defaults] lines, or none.
@@ -81,8 +92,12 @@ public:
     }
 
     Globals g;
-    ScriptedDialogService& Dialogs() { return m_dialogs; }
-    frmMain& Window() { return m_window; }
+    ScriptedDialogService& Dialogs() {
+        return m_dialogs;
+    }
+    frmMain& Window() {
+        return m_window;
+    }
 
 private:
     QTemporaryDir m_prefix;
