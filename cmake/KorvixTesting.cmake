@@ -31,8 +31,14 @@ function(korvix_add_qtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
     if(WIN32)
         # Under wine64 neither QT_QPA_PLATFORM reaches the program nor its standard output the
-        # caller: the platform goes on the command line, the results into <name>.txt as well.
-        add_test(NAME ${name} COMMAND ${name} -platform offscreen -o -,txt
+        # caller: the platform goes on the command line (where the test makes an application to
+        # take it), the results into <name>.txt as well.
+        file(STRINGS ${ARG_SOURCES} appless REGEX "QTEST_APPLESS_MAIN")
+        set(platform -platform offscreen)
+        if(appless)
+            set(platform)
+        endif()
+        add_test(NAME ${name} COMMAND ${name} ${platform} -o -,txt
                                       -o ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt,txt)
     else()
         add_test(NAME ${name} COMMAND ${name})

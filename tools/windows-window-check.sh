@@ -3,6 +3,7 @@
 # tools/windows-qt.sh, runs the tests under wine64, takes pictures of the real window on the
 # demonstration file (docs/windows-*.png), then installs, starts and uninstalls the installer.
 #   KORVIX_WINDOWS_QT=$(bash tools/windows-qt.sh --path) bash tools/windows-window-check.sh
+# The pictures go to build/windows-gui/pictures; with KORVIX_PICTURES=docs, to the README's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 : "${KORVIX_WINDOWS_QT:?set KORVIX_WINDOWS_QT to the folder tools/windows-qt.sh prints}"
@@ -49,7 +50,7 @@ echo "== The window's tests under wine64"
 # Qt on Windows makes windows of its own even offscreen, and Wine draws them only on an X server.
 # Programs that do not pass under wine64 yet; each fails for reasons still being sorted into
 # "Windows differs" (the program or the test is wrong there) and "Wine differs" (said in the test).
-not_yet=(tst_CommandLine tst_CommonDialog tst_ControlTree tst_frmAbout tst_BoxNumber tst_DrawKorvix)
+not_yet=(tst_CommonDialog tst_ControlTree tst_frmAbout)
 not_yet_regex="^($(IFS='|'; echo "${not_yet[*]}"))\$"
 find "$build" -name 'tst_*.txt' -delete
 xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -68,13 +69,14 @@ echo "(to see them: xvfb-run -a ctest --test-dir $build -R '$not_yet_regex')"
 echo "== Pictures of the window under Wine"
 # Wine's desktop process keeps the display it started with: a new X server needs a new wineserver.
 "$wineserver" -k >/dev/null 2>&1 || true
-mkdir -p docs
+pictures=${KORVIX_PICTURES:-$build/pictures}
+mkdir -p "$pictures"
 shots=$(mktemp -d)
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$wine" "$build/tools/korvix-screenshots.exe" "$(winpath "$shots")"
 for name in user-interface color-table start-up-options about; do
-    cp "$shots/$name.png" "docs/windows-$name.png"
-    echo "docs/windows-$name.png"
+    cp "$shots/$name.png" "$pictures/windows-$name.png"
+    echo "$pictures/windows-$name.png"
 done
 rm -rf "$shots"
 
@@ -104,7 +106,7 @@ WINEPATH= xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         sleep 0.1
     done
     echo "The installed program showed no window within 60 s." >&2
-    kill $pid; exit 1' _ "$wine" "$installed/bin/korvix-config.exe" docs/windows-installed.png
+    kill $pid; exit 1' _ "$wine" "$installed/bin/korvix-config.exe" "$pictures/windows-installed.png"
 "$wineserver" -k || true
 "$wine" "$installed/Uninstall.exe" /S
 "$wineserver" -w

@@ -183,7 +183,7 @@ void tst_CommonDialog::fileDialogSetup() {
     QCOMPARE(int(dialog.acceptMode()), acceptMode);
     QCOMPARE(dialog.defaultSuffix(), QStringLiteral("INI"));
     QCOMPARE(dialog.selectedNameFilter(), dialog.nameFilters().first());
-    QVERIFY(dialog.nameFilters().first().contains(QLatin1String("*.ini")));
+    QVERIFY(dialog.nameFilters().first().contains(QLatin1String("*.INI")));
     QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(m_dir.path()).canonicalPath());
     QCOMPARE(QFileInfo(dialog.selectedFiles().value(0)).fileName(), QStringLiteral("Halverd.ini"));
 }
