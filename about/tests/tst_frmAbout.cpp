@@ -62,6 +62,16 @@ public:
         registry.SetWinePrefix(Prefix());
     }
     std::string Prefix() const { return m_prefix.path().toStdString(); }
+    // A text naming paths on drive C: as the box is given them. Elsewhere C: maps through the
+    // prefix; on Windows paths are native, so there C: is the prefix's drive_c folder.
+    QString Dos(QString text) const {
+#ifdef _WIN32
+        const QString driveC =
+            QDir::toNativeSeparators(m_prefix.filePath(QStringLiteral("drive_c")));
+        text.replace(QStringLiteral("C:\\"), driveC + QStringLiteral("\\"));
+#endif
+        return text;
+    }
     // A file on drive C:, given by its DOS path.
     void AddFile(QString dosPath) {
         const QString native =
@@ -187,11 +197,23 @@ void tst_frmAbout::startSysInfo() {
     QFETCH(bool, starts);
     QFETCH(QStringList, started);
     AboutWorld world;
+    // The values are ANSI bytes: they go through the drive mapping only where it changes them.
+    const auto onDriveC = [&world](RegistryValue value) {
+#ifdef _WIN32
+        value.data = world.Dos(QString::fromLatin1(value.data)).toLatin1().toStdString();
+#else
+        (void)world;
+#endif
+        return value;
+    };
+    for (QString& argument : started) {
+        argument = world.Dos(argument);
+    }
     if (path) {
-        world.registry.Set(RegistryView::Bits32, kMsinfoKey, "PATH", *path);
+        world.registry.Set(RegistryView::Bits32, kMsinfoKey, "PATH", onDriveC(*path));
     }
     if (location) {
-        world.registry.Set(RegistryView::Bits32, kLocationKey, "MSINFO", *location);
+        world.registry.Set(RegistryView::Bits32, kLocationKey, "MSINFO", onDriveC(*location));
     }
     for (const QString& file : files) {
         world.AddFile(file);
