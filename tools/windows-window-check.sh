@@ -50,7 +50,7 @@ echo "== The window's tests under wine64"
 # Qt on Windows makes windows of its own even offscreen, and Wine draws them only on an X server.
 # Programs that do not pass under wine64 yet; each fails for reasons still being sorted into
 # "Windows differs" (the program or the test is wrong there) and "Wine differs" (said in the test).
-not_yet=(tst_CommonDialog tst_ControlTree)
+not_yet=(tst_CommonDialog)
 not_yet_regex="^($(IFS='|'; echo "${not_yet[*]}"))\$"
 find "$build" -name 'tst_*.txt' -delete
 xvfb-run -a -s "-screen 0 1280x1024x24" \
