@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 #include "FileServices.h"
 #include "MemoryRegistry.h"
+#include "OnDriveC.h"
 #include "PathMapper.h"
 #include "ProgramLauncher.h"
 #include "ScriptedDialogService.h"
@@ -64,14 +65,7 @@ public:
     std::string Prefix() const { return m_prefix.path().toStdString(); }
     // A text naming paths on drive C: as the box is given them. Elsewhere C: maps through the
     // prefix; on Windows paths are native, so there C: is the prefix's drive_c folder.
-    QString Dos(QString text) const {
-#ifdef _WIN32
-        const QString driveC =
-            QDir::toNativeSeparators(m_prefix.filePath(QStringLiteral("drive_c")));
-        text.replace(QStringLiteral("C:\\"), driveC + QStringLiteral("\\"));
-#endif
-        return text;
-    }
+    QString Dos(const QString& text) const { return testsupport::OnDriveC(m_prefix.path(), text); }
     // A file on drive C:, given by its DOS path.
     void AddFile(QString dosPath) {
         const QString native =

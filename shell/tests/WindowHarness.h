@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "IniProfile.h"
 #include "MemoryRegistry.h"
+#include "OnDriveC.h"
 #include "PathMapper.h"
 #include "ScriptedDialogService.h"
 #include "WindowTabs.h"
@@ -37,13 +38,7 @@ public:
 
     // A path on the prefix's C: drive as the window names it. Elsewhere the window maps C:
     // through the prefix; on Windows paths are native, so the drive is the prefix's drive_c.
-    QString Dos(const QString& path) const {
-#ifdef _WIN32
-        return QDir::toNativeSeparators(m_prefix + QStringLiteral("/drive_c/") + path.mid(3));
-#else
-        return path;
-#endif
-    }
+    QString Dos(const QString& path) const { return testsupport::OnDriveC(m_prefix, path); }
 
     // The window, built on first use.
     frmMain& Window() {
@@ -53,15 +48,9 @@ public:
         return *m_window;
     }
 
-    QString UserDir() const {
-        return m_prefix + "/drive_c/users/me/Halverd";
-    }
-    QString WindowsDir() const {
-        return m_prefix + "/drive_c/windows";
-    }
-    QString Native(const QString& relative) const {
-        return m_prefix + "/drive_c/" + relative;
-    }
+    QString UserDir() const { return m_prefix + "/drive_c/users/me/Halverd"; }
+    QString WindowsDir() const { return m_prefix + "/drive_c/windows"; }
+    QString Native(const QString& relative) const { return m_prefix + "/drive_c/" + relative; }
 
     static void Write(const QString& path, const std::string& bytes) {
         QFile f(path);

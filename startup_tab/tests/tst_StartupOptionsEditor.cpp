@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "IniProfile.h"
 #include "MemoryRegistry.h"
+#include "OnDriveC.h"
 #include "PathMapper.h"
 #include "ScriptedDialogService.h"
 #include "StartupOptionsEditor.h"
@@ -52,12 +53,7 @@ public:
     // The prefix's Windows folder as the window names it: through C: where C: maps through the
     // prefix, the folder itself on Windows, where paths are native.
     std::string WindowsFolder() const {
-#ifdef _WIN32
-        return QDir::toNativeSeparators(m_prefix.path() + QStringLiteral("/drive_c/windows"))
-            .toStdString();
-#else
-        return "C:\\windows";
-#endif
+        return testsupport::OnDriveC(m_prefix.path(), QStringLiteral("C:\\windows")).toStdString();
     }
 
     // Runs the window's load step, with a host file holding these [Defaults] lines, or none.
@@ -92,12 +88,8 @@ public:
     }
 
     Globals g;
-    ScriptedDialogService& Dialogs() {
-        return m_dialogs;
-    }
-    frmMain& Window() {
-        return m_window;
-    }
+    ScriptedDialogService& Dialogs() { return m_dialogs; }
+    frmMain& Window() { return m_window; }
 
 private:
     QTemporaryDir m_prefix;
