@@ -27,31 +27,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 shot="$PWD/build/korvix-config-screenshot.png"
 echo "No display found: starting the tool under xvfb-run; the screenshot goes to $shot"
-# The picture is taken once the tool's window is mapped and painted (more than one colour on the
-# otherwise black screen): a first start, with a new HOME, can take seconds longer than the next.
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    shot=$1 bin=$2
-    shift 2
-    "$bin" "$@" & pid=$!
-    shown="" deadline=$((SECONDS + 30))
-    while ((SECONDS < deadline)); do
-        if ! kill -0 $pid 2>/dev/null; then
-            echo "The tool ended before its window was shown." >&2
-            break
-        fi
-        if xdotool search --onlyvisible --pid $pid >/dev/null 2>&1; then
-            import -window root "$shot"
-            if [ "$(identify -format %k "$shot")" -gt 1 ]; then
-                shown=yes
-                break
-            fi
-        fi
-        sleep 0.1
-    done
-    if [ -z "$shown" ] && kill -0 $pid 2>/dev/null; then
-        echo "No window of the tool shown within 30 s." >&2
-    fi
-    kill $pid 2>/dev/null || true
-    wait $pid 2>/dev/null || true
-    [ -n "$shown" ]' _ "$shot" "$bin" "${args[@]}"
+# The picture is taken once the tool's window is shown and painted: a first start, with a new
+# HOME, can take seconds longer than the next.
+xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash tools/screenshot-when-shown.sh "$shot" - "$bin" "${args[@]}"
 echo "Screenshot: $shot"

@@ -94,19 +94,9 @@ version=$(WINEPATH= "$wine" "$installed/bin/korvix-config.exe" --version | tr -d
 echo "installed program: $version"
 grep -q "$(sed -n 's/^project(KorvixConfig VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" <<<"$version"
 "$wineserver" -k >/dev/null 2>&1 || true
-WINEPATH= xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    "$1" "$2" & pid=$!
-    for _ in $(seq 600); do
-        # Shown and painted: more than one colour on the otherwise black screen.
-        if xdotool search --onlyvisible --name "Korvix Configuration Tool" >/dev/null 2>&1 &&
-            import -window root "$3" && [ "$(identify -format %k "$3")" -gt 1 ]; then
-            kill $pid; wait $pid 2>/dev/null
-            exit 0
-        fi
-        sleep 0.1
-    done
-    echo "The installed program showed no window within 60 s." >&2
-    kill $pid; exit 1' _ "$wine" "$installed/bin/korvix-config.exe" "$pictures/windows-installed.png"
+WINEPATH= xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash tools/screenshot-when-shown.sh "$pictures/windows-installed.png" \
+    "Korvix Configuration Tool" "$wine" "$installed/bin/korvix-config.exe"
 "$wineserver" -k || true
 "$wine" "$installed/Uninstall.exe" /S
 "$wineserver" -w
