@@ -18,9 +18,9 @@ else()
     set(KORVIX_QT_ENVIRONMENT_REACHES_TESTS ON)
 endif()
 
-# Under wine64 Qt's offscreen platform finds no fonts; tests that measure text run on the windows
-# platform there (the tests have an X server under Wine anyway).
-set(KORVIX_TESTS_MEASURING_TEXT tst_ControlTree)
+# Under wine64 Qt's offscreen platform finds no fonts; tests that measure text or open the font
+# dialog run on the windows platform there (the tests have an X server under Wine anyway).
+set(KORVIX_TESTS_NEEDING_FONTS tst_ControlTree tst_CommonDialog)
 
 function(korvix_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -41,7 +41,7 @@ function(korvix_add_qtest name)
         set(platform -platform offscreen)
         if(appless)
             set(platform)
-        elseif(name IN_LIST KORVIX_TESTS_MEASURING_TEXT AND CMAKE_CROSSCOMPILING)
+        elseif(name IN_LIST KORVIX_TESTS_NEEDING_FONTS AND CMAKE_CROSSCOMPILING)
             set(platform -platform windows)
         endif()
         add_test(NAME ${name} COMMAND ${name} ${platform} -o -,txt

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 : "${KORVIX_WINDOWS_QT:?set KORVIX_WINDOWS_QT to the folder tools/windows-qt.sh prints}"
 export KORVIX_WINDOWS_QT
-bash tools/deps.sh g++-mingw-w64-x86-64-posix wine64 nsis xvfb xauth x11-utils xdotool imagemagick
+bash tools/deps.sh g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis xvfb xauth x11-utils xdotool imagemagick
 cmake --preset windows-gui
 cmake --build --preset windows-gui
 build=build/windows-gui
@@ -24,6 +24,10 @@ trap cleanup EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
+# Debian's wine64 does not load its own fonts (fonts-wine), so the default GUI font's substitute,
+# Tahoma, is missing and Qt lists that name as a family with no styles (its font dialog then
+# crashes). Windows always has that face: the prefix gets Wine's fonts where Windows keeps fonts.
+cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
 
 # The tests find Qt's and the compiler's DLLs on the path, as a developer's machine would.
 gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
@@ -48,14 +52,9 @@ rm -rf "$demo"
 
 echo "== The window's tests under wine64"
 # Qt on Windows makes windows of its own even offscreen, and Wine draws them only on an X server.
-# Programs that do not pass under wine64 yet; each fails for reasons still being sorted into
-# "Windows differs" (the program or the test is wrong there) and "Wine differs" (said in the test).
-not_yet=(tst_CommonDialog)
-not_yet_regex="^($(IFS='|'; echo "${not_yet[*]}"))\$"
 find "$build" -name 'tst_*.txt' -delete
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$build" -R '^tst_' -E "$not_yet_regex" --timeout 600 |
-    tee "$build/ctest-output.txt" || {
+    ctest --test-dir "$build" -R '^tst_' --timeout 600 | tee "$build/ctest-output.txt" || {
     # Standard output does not reach ctest from under wine64: each program's results are in a file.
     for log in $(find "$build" -name 'tst_*.txt'); do
         grep -q '^FAIL' "$log" && { echo "--- $log"; grep -A4 '^FAIL' "$log"; }
@@ -63,8 +62,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
     exit 1
 }
 bash tools/check-skips.sh $(find "$build" -name 'tst_*.txt')
-echo "NOT YET PASSING under wine64, so not run here: ${not_yet[*]}"
-echo "(to see them: xvfb-run -a ctest --test-dir $build -R '$not_yet_regex')"
 
 echo "== Pictures of the window under Wine"
 # Wine's desktop process keeps the display it started with: a new X server needs a new wineserver.

@@ -22,6 +22,9 @@ namespace {
 const QString kIniFilter = QStringLiteral("INI Files (*.INI)|*.INI|All Files (*.*)|*.*");
 constexpr std::uint32_t kOpenFlags = 0x209804;
 constexpr std::uint32_t kSaveFlags = 0x208806;
+// A family no system has, as Linux lacks the host's default ("MS Sans Serif", which Windows and
+// Wine's fonts have).
+const QString kMissingFamily = QStringLiteral("Korvix Absent Sans");
 
 CommonDialogProperties FileProperties(std::uint32_t flags, const QString& fileName = {}) {
     CommonDialogProperties p;
@@ -344,8 +347,9 @@ void tst_CommonDialog::fontDialogStartsUpright_data() {
     QTest::addColumn<bool>("bold");
     QTest::newRow("regular") << "DejaVu Sans" << false;
     QTest::newRow("bold") << "DejaVu Sans" << true;
-    QTest::newRow("a family the system lacks, regular") << "MS Sans Serif" << false;
-    QTest::newRow("a family the system lacks, bold") << "MS Sans Serif" << true;
+    QTest::newRow("a family the system lacks, regular") << kMissingFamily << false;
+    QTest::newRow("a family the system lacks, bold") << kMissingFamily << true;
+    QTest::newRow("the host's default family, bold") << "MS Sans Serif" << true;
 }
 
 // Weight 3 is the regular face: the dialog must not start on an oblique one.
@@ -418,7 +422,8 @@ void tst_CommonDialog::fontConfirmedUntouched_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<float>("size");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("a family the system lacks") << "MS Sans Serif" << 9.5f << false;
+    QTest::newRow("a family the system lacks") << kMissingFamily << 9.5f << false;
+    QTest::newRow("the host's default family") << "MS Sans Serif" << 9.5f << false;
     QTest::newRow("a Windows family, bold") << "Arial" << 12.0f << true;
     QTest::newRow("no size") << "MS Sans Serif" << 0.0f << false;
 }
@@ -447,15 +452,16 @@ void tst_CommonDialog::fontBoldFollowsTheDialog_data() {
     QTest::addColumn<bool>("storedBold");
     QTest::addColumn<QString>("pick"); // the style the user clicks: regular, bold or none
     QTest::addColumn<bool>("bold");
-    // The host's default family, which the system lacks: the dialog shows the family the system
-    // draws it with, and offers its bold face.
-    const QString host = QStringLiteral("MS Sans Serif");
-    QTest::newRow("a missing family stored bold opens bold") << host << true << "" << true;
+    // A family the system lacks: the dialog shows the family the system draws it with, and
+    // offers its bold face.
+    QTest::newRow("a missing family stored bold opens bold")
+        << kMissingFamily << true << "" << true;
     QTest::newRow("a missing family stored bold, regular chosen")
-        << host << true << "regular" << false;
+        << kMissingFamily << true << "regular" << false;
     QTest::newRow("a missing family stored regular, bold chosen")
-        << host << false << "bold" << true;
-    QTest::newRow("a missing family stored regular opens regular") << host << false << "" << false;
+        << kMissingFamily << false << "bold" << true;
+    QTest::newRow("a missing family stored regular opens regular")
+        << kMissingFamily << false << "" << false;
     // Qt's generic family lists no bold style of its own.
     QTest::newRow("the generic family stored bold opens bold")
         << "Sans Serif" << true << "" << true;
