@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 : "${KORVIX_WINDOWS_QT:?set KORVIX_WINDOWS_QT to the folder tools/windows-qt.sh prints}"
 export KORVIX_WINDOWS_QT
-bash tools/deps.sh g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis xvfb xauth x11-utils xdotool imagemagick
+bash tools/deps.sh g++-mingw-w64-x86-64-posix wine64 fonts-wine nsis xvfb xauth x11-utils xdotool \
+    imagemagick
 cmake --preset windows-gui
 cmake --build --preset windows-gui
 build=build/windows-gui
