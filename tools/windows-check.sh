@@ -48,8 +48,8 @@ if [ "$failed" -ne 0 ] || [ "$passed" -eq 0 ]; then
 fi
 "$wineserver" -k >/dev/null 2>&1 || true
 
-# The window itself needs Qt built for Windows, which takes about an hour: it is built once, by
-# hand, into a cache outside the checkout, and this stage runs wherever that cache is.
+# The window itself needs Qt built for Windows, which takes about half an hour: it is built once,
+# by hand, into a cache outside the checkout, and this stage runs wherever that cache is.
 if qt=$(bash tools/windows-qt.sh --path); then
     KORVIX_WINDOWS_QT=$qt bash tools/windows-window-check.sh
 else

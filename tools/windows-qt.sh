@@ -7,7 +7,7 @@
 #   bash tools/windows-qt.sh --path   # print the cache folder; exit 1 if it is not complete
 #
 # The host tools (moc, rcc, uic) come from qt6-base-dev-tools, so the source version is the one of
-# that package: both must be the same Qt. About 1,000 build steps, an hour or more on two cores.
+# that package: both must be the same Qt. About 1,050 build steps, half an hour on two idle cores.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -18,13 +18,15 @@ upstream=${version%%+*}
 prefix=$cache/qt-${upstream:-unknown}-mingw64
 stamp=$prefix/.complete
 
+complete() { [ -n "$version" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; }
+
 if [ "${1:-}" = --path ]; then
-    [ -n "$version" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ] || exit 1
+    complete || exit 1
     echo "$prefix"
     exit 0
 fi
 
-if [ -n "$version" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
+if complete; then
     echo "Qt for Windows is ready: $prefix"
     echo "$prefix"
     exit 0
