@@ -7,17 +7,10 @@ bash tools/deps.sh g++-mingw-w64-x86-64-posix wine64
 cmake --preset windows
 cmake --build --preset windows
 
-prefix=$(mktemp -d)
-trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
+source tools/wine-prefix.sh
 
 # What the registry tests read: a host under v17 whose two views differ, a value only the 64-bit
 # view holds, and a 32-bit number.
-reg() { "$wine" reg add "$@" /f >/dev/null; }
 reg 'HKLM\Software\Halverd\v17' /v KorvixUserPath /t REG_SZ /d 'C:\korvixtest\view32' /reg:32
 reg 'HKLM\Software\Halverd\v17' /v KorvixUserPath /t REG_SZ /d 'C:\korvixtest\view64' /reg:64
 reg 'HKLM\Software\KorvixTest\only64' /v Value /t REG_SZ /d 'sixty-four' /reg:64

@@ -14,17 +14,8 @@ cmake --preset windows-gui
 cmake --build --preset windows-gui
 build=build/windows-gui
 
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-prefix=$(mktemp -d)
-cleanup() {
-    "$wineserver" -k >/dev/null 2>&1 || true
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$wine" wineboot --init >/dev/null 2>&1
-"$wineserver" -w
+source tools/wine-prefix.sh
+prefix=$WINEPREFIX
 # Debian's wine64 does not load its own fonts (fonts-wine), so the default GUI font's substitute,
 # Tahoma, is missing and Qt lists that name as a family with no styles (its font dialog then
 # crashes). Windows always has that face: the prefix gets Wine's fonts where Windows keeps fonts.
@@ -38,7 +29,6 @@ export WINEPATH
 
 # The demonstration host, as a Windows machine has it: the registry entries in Wine's registry
 # (the 32-bit view, where a 32-bit host writes them) and its file under Public Documents.
-reg() { "$wine" reg add "$@" /f >/dev/null; }
 reg 'HKLM\Software\Halverd' /v CurrentVersion /t REG_SZ /d v18 /reg:32
 reg 'HKLM\Software\Halverd\v18' /v KorvixUserPath /t REG_SZ \
     /d 'C:\users\Public\Documents\Halverd\Korvix v18' /reg:32
