@@ -191,13 +191,9 @@ void tst_frmAbout::startSysInfo() {
     QFETCH(bool, starts);
     QFETCH(QStringList, started);
     AboutWorld world;
-    // The values are ANSI bytes: they go through the drive mapping only where it changes them.
+    // The values are ANSI bytes, which Latin-1 carries through the drive mapping unchanged.
     const auto onDriveC = [&world](RegistryValue value) {
-#ifdef _WIN32
         value.data = world.Dos(QString::fromLatin1(value.data)).toLatin1().toStdString();
-#else
-        (void)world;
-#endif
         return value;
     };
     for (QString& argument : started) {
