@@ -10,14 +10,6 @@ else()
     find_package(GTest REQUIRED)
 endif()
 
-# wine64 keeps QT_* variables from the programs it runs, so a test that needs one (a scale factor)
-# cannot run there.
-if(WIN32 AND CMAKE_CROSSCOMPILING)
-    set(KORVIX_QT_ENVIRONMENT_REACHES_TESTS OFF)
-else()
-    set(KORVIX_QT_ENVIRONMENT_REACHES_TESTS ON)
-endif()
-
 # Under wine64 Qt's offscreen platform finds no fonts; tests that measure text or open the font
 # dialog run on the windows platform there (the tests have an X server under Wine anyway).
 set(KORVIX_TESTS_NEEDING_FONTS tst_ControlTree tst_CommonDialog)
@@ -50,6 +42,17 @@ function(korvix_add_qtest name)
         add_test(NAME ${name} COMMAND ${name})
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# The named functions of QtTest program NAME once more at twice the size, as NAME_scale2. Not under
+# wine64: it keeps QT_* variables from the programs it runs, so the scale factor would not reach.
+function(korvix_add_scale2_test name)
+    if(WIN32 AND CMAKE_CROSSCOMPILING)
+        return()
+    endif()
+    add_test(NAME ${name}_scale2 COMMAND ${name} ${ARGN})
+    set_tests_properties(${name}_scale2 PROPERTIES
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
 endfunction()
 
 # Sources are listed by name. A file on disk that no list names would be left out of the build
