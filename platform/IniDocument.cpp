@@ -790,12 +790,17 @@ public:
         return true;
     }
 
-    // The first c at or after from, or npos; memchr within each piece.
-    std::size_t Find(char c, std::size_t from) const {
-        for (std::size_t i = from < m_size ? PieceOf(from) : m_pieces.size(); i < m_pieces.size();
-             ++i) {
+    std::size_t Count() const { return m_pieces.size(); }
+    std::string_view Piece(std::size_t i) const { return m_pieces[i]; }
+    std::size_t Start(std::size_t i) const { return m_starts[i]; }
+
+    // The first c at or after from and before to, or npos; memchr within each piece.
+    std::size_t Find(char c, std::size_t from, std::size_t to) const {
+        to = std::min(to, m_size);
+        for (std::size_t i = from < to ? PieceOf(from) : m_pieces.size();
+             i < m_pieces.size() && m_starts[i] < to; ++i) {
             const std::size_t begin = std::max(from, m_starts[i]) - m_starts[i];
-            const std::size_t end = m_pieces[i].size();
+            const std::size_t end = std::min(m_pieces[i].size(), to - m_starts[i]);
             const char* data = m_pieces[i].data();
             if (const void* hit = std::memchr(data + begin, c, end - begin)) {
                 return m_starts[i] + static_cast<std::size_t>(static_cast<const char*>(hit) - data);
@@ -893,16 +898,22 @@ bool IniDocument::HasEverySection(const std::vector<std::uint64_t>& have,
     return std::includes(h.begin(), h.end(), w.begin(), w.end());
 }
 
-// Only a line whose first non-blank character is '[' can start a section, so outside the
-// sections of the keys asked for the walk jumps from one '[' to the next, as Parse does; within
-// them it reads every line.
+// The text is read as a load reads it, but a piece that shows the document's own bytes holds the
+// very lines the parse of those bytes found: each line that starts after a line break within the
+// piece and ends within it is read from that parse. Only the lines around the seams between
+// pieces are read byte by byte, so a save of a large file does not parse it a second time.
 std::optional<std::string>
 IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& keys) const {
+    constexpr std::size_t npos = JoinedPieces::npos;
+    if (!m_parsed) {
+        Parse();
+    }
     // The section names asked for, each once, with the keys asked for in it.
     struct Asked {
         std::string_view section;
         std::vector<std::size_t> keys;
-        bool seen = false; // lookups find the first section of a name only
+        std::size_t header = npos; // its first section, the one lookups find
+        std::uint64_t hash = 0;    // of the name: most headers are told apart by it alone
     };
     std::vector<Asked> asked;
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -912,24 +923,36 @@ IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& k
         if (same != asked.end()) {
             same->keys.push_back(i);
         } else {
-            asked.push_back(Asked{keys[i].first, {i}});
+            asked.push_back(Asked{keys[i].first, {i}, npos, HashName(keys[i].first)});
         }
     }
 
     const JoinedPieces text(AnsiPieces());
     const std::size_t start = text.StartsWith(kBom) ? kBom.size() : 0;
-    std::vector<std::optional<std::string>> found(keys.size());
     std::vector<std::uint64_t> sections;
-    const Asked* in = nullptr; // the section whose key lines are being read
-    std::string scratch;
-    for (std::size_t pos = start; pos < text.Size();) {
-        std::size_t lineBegin = pos;
-        if (in == nullptr) {
-            const std::size_t bracket = text.Find('[', pos);
-            if (bracket == JoinedPieces::npos) {
+    std::vector<std::size_t> headers; // where each section's header line starts in the text
+    const auto header = [&](std::string_view name, std::uint64_t hash, std::size_t at) {
+        sections.push_back(hash);
+        headers.push_back(at);
+        for (Asked& a : asked) {
+            if (a.hash == hash && SameName(a.section, name)) {
+                if (a.header == npos) {
+                    a.header = headers.size() - 1;
+                }
                 break;
             }
-            lineBegin = bracket;
+        }
+    };
+    std::string scratch;
+    // The headers of the lines that start in [from, to), byte by byte, jumping from one '[' to
+    // the next as Parse does.
+    const auto read = [&](std::size_t from, std::size_t to) {
+        for (std::size_t pos = from; pos < to;) {
+            const std::size_t bracket = text.Find('[', pos, to);
+            if (bracket == npos) {
+                return;
+            }
+            std::size_t lineBegin = bracket;
             while (lineBegin > start && IsBlank(text.At(lineBegin - 1))) {
                 --lineBegin;
             }
@@ -937,31 +960,66 @@ IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& k
                 pos = bracket + 1; // a '[' inside a line
                 continue;
             }
-        }
-        const std::size_t contentEnd = text.LineEnd(lineBegin);
-        const std::string_view content = text.Slice(lineBegin, contentEnd, scratch);
-        pos = text.NextLine(contentEnd);
-        if (const auto name = HeaderName(content)) {
-            sections.push_back(HashName(*name));
-            in = nullptr;
-            for (Asked& a : asked) {
-                if (SameName(a.section, *name)) {
-                    in = a.seen ? nullptr : &a;
-                    a.seen = true;
-                    break;
-                }
+            const std::size_t contentEnd = text.LineEnd(lineBegin);
+            if (const auto name = HeaderName(text.Slice(lineBegin, contentEnd, scratch))) {
+                header(*name, HashName(*name), lineBegin);
             }
+            pos = text.NextLine(contentEnd);
+        }
+    };
+    const std::string_view bytes(m_bytes);
+    const bool hashed = m_sectionHashesValid && m_sectionHashes.size() == m_sections.size();
+    std::size_t pos = start;
+    for (std::size_t p = 0; p < text.Count(); ++p) {
+        const std::string_view piece = text.Piece(p);
+        if (piece.data() < bytes.data() ||
+            piece.data() + piece.size() > bytes.data() + bytes.size()) {
+            continue; // new text
+        }
+        const std::size_t firstBreak = LineBreakIn(piece.data(), piece.size());
+        const std::size_t lastBreak = piece.find_last_of("\r\n");
+        if (firstBreak >= lastBreak || lastBreak == std::string_view::npos) {
+            continue; // no line lies wholly within it
+        }
+        // Lines that start in [first, last] of the text start after a break within the piece
+        // and end at the latest at its last break.
+        const std::size_t first = text.Start(p) + firstBreak + 1;
+        const std::size_t last = text.Start(p) + lastBreak;
+        if (first < pos) {
             continue;
         }
-        if (in == nullptr) {
+        read(pos, first);
+        // The same lines in the document's bytes.
+        const auto from = static_cast<std::size_t>(piece.data() - bytes.data());
+        auto s = std::lower_bound(m_sections.begin(), m_sections.end(), from + firstBreak + 1,
+                                  [](const Section& sec, std::size_t h) { return sec.header < h; });
+        for (; s != m_sections.end() && s->header <= from + lastBreak; ++s) {
+            const std::string_view name = bytes.substr(s->nameBegin, s->nameEnd - s->nameBegin);
+            const auto index = static_cast<std::size_t>(s - m_sections.begin());
+            header(name, hashed ? m_sectionHashes[index] : HashName(name),
+                   text.Start(p) + (s->header - from));
+        }
+        pos = last + 1;
+    }
+    read(pos, text.Size());
+
+    // The key lines of the first section of each name asked for, up to the next header.
+    std::vector<std::optional<std::string>> found(keys.size());
+    for (const Asked& a : asked) {
+        if (a.header == npos) {
             continue;
         }
-        if (const auto kv = ParseKeyLine(content)) {
-            for (const std::size_t i : in->keys) {
-                if (!found[i] && SameName(keys[i].second, kv->name)) {
-                    found[i] = std::string(StripQuotes(kv->value));
+        const std::size_t end = a.header + 1 < headers.size() ? headers[a.header + 1] : text.Size();
+        for (std::size_t line = text.NextLine(text.LineEnd(headers[a.header])); line < end;) {
+            const std::size_t contentEnd = text.LineEnd(line);
+            if (const auto kv = ParseKeyLine(text.Slice(line, contentEnd, scratch))) {
+                for (const std::size_t i : a.keys) {
+                    if (!found[i] && SameName(keys[i].second, kv->name)) {
+                        found[i] = std::string(StripQuotes(kv->value));
+                    }
                 }
             }
+            line = text.NextLine(contentEnd);
         }
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {

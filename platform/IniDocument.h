@@ -85,8 +85,9 @@ public:
                                 const std::vector<std::uint64_t>& wanted);
     // Reads the bytes that Pieces gives (every write so far in) as a load reads them, and says
     // what differs from what this document answers: a key of these that reads otherwise or not
-    // at all, or a section of the original bytes that is gone. Nothing when all reads back. One
-    // pass over the pieces, without a copy of the file.
+    // at all, or a section of the original bytes that is gone. Nothing when all reads back.
+    // Without a copy of the file, and reading byte by byte only the lines around the writes: the
+    // rest are the document's own lines, as its parse found them.
     std::optional<std::string>
     ReadsBack(const std::vector<std::pair<std::string, std::string>>& keys) const;
     // Whether those bytes end with a line break, or are empty: a file cut off mid-line does not.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -337,6 +338,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SectionsCase>& info) {
         return std::string(info.param.name);
     });
+
+// The check before a save takes the lines that a write left alone from the parse of the old
+// bytes, and reads only those around the written ones. Files made of lines that tell sections
+// apart in odd ways (blanks before the bracket, a bracket inside a line, no closing bracket,
+// every line end), with writes that replace, add keys and add sections: the check passes, and the
+// sections it read are those a load of the written bytes finds.
+TEST(IniDocumentReadsBack, FindsTheSectionsThatALoadFinds) {
+    const std::vector<std::string> lines = {
+        "[A]",   "[b]", " \t[C]", "\x1a[A] junk", "[NoClose", "x=[B]", "k=1",     "K = 2",
+        "; [C]", "",    "a=3",    "[ D ]",        "[]",       "[e",    "k=\"q\"", "  [B]x"};
+    const std::vector<std::string> ends = {"\r\n", "\n", "\r"};
+    const std::vector<std::string> names = {"A", "B", "c", "D", "E", "New"};
+    const std::vector<std::string> keys = {"k", "a", "n"};
+    std::mt19937 random(7);
+    const auto pick = [&random](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string file = round % 5 == 0 ? "\xEF\xBB\xBF" : "";
+        const int count = 1 + static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i) {
+            file += pick(lines);
+            if (i + 1 < count || random() % 4 != 0) {
+                file += pick(ends);
+            }
+        }
+        IniDocument document(file);
+        std::vector<std::pair<std::string, std::string>> written;
+        const int writes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < writes; ++i) {
+            written.emplace_back(pick(names), pick(keys));
+            document.Set(written.back().first, written.back().second,
+                         "v" + std::to_string(random() % 100));
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ", file " + ::testing::PrintToString(file));
+        const std::string after = document.Bytes();
+        // A key asked for but not written reads as the document reads it, too.
+        auto asked = written;
+        asked.emplace_back(pick(names), pick(keys));
+        ASSERT_EQ(document.ReadsBack(asked), std::nullopt);
+        document.Settle();
+        ASSERT_EQ(document.SectionHashes(), IniDocument(after).SectionHashes());
+    }
+}
 
 TEST(IniDocumentWriteRefused, LineBreaksAndUnreadableNamesCannotInjectLines) {
     const std::string before = "[S]\r\nk=v\r\n";
