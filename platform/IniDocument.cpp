@@ -741,7 +741,9 @@ bool IniDocument::Changed() const {
     const std::vector<std::string_view> pieces = AnsiPieces();
     std::size_t pos = 0;
     for (const std::string_view piece : pieces) {
-        if (std::string_view(m_bytes).substr(pos, piece.size()) != piece) {
+        // A piece that is the bytes at its own place needs no compare.
+        if (piece.data() != m_bytes.data() + pos &&
+            std::string_view(m_bytes).substr(pos, piece.size()) != piece) {
             return true;
         }
         pos += piece.size();
