@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace korvix {
@@ -45,6 +47,10 @@ public:
 private:
     void Acquire(std::chrono::milliseconds wait);
     void Release();
+    // A short pause of random length before the next try, so that waiters do not move in step.
+    void PauseBeforeRetry();
+
+    std::optional<std::minstd_rand> m_jitter; // seeded at the first pause: most saves never wait
 
     std::string m_lockPath;
     std::string m_why;

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,8 +80,6 @@ std::string Describe(const struct stat& st) {
 
 void FileLock::Acquire(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    std::minstd_rand jitter(std::random_device{}());
-    std::uniform_int_distribution<int> pauseUs(500, 3000);
     const auto unsafe = [&](const std::string& why) {
         m_state = State::Unsafe;
         m_why = m_lockPath + " cannot serve as the lock of this save: " + why +
@@ -155,7 +151,7 @@ void FileLock::Acquire(std::chrono::milliseconds wait) {
         if (!queued) {
             queued = SetLock(fd, F_RDLCK, kQueueByte);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(jitter)));
+        PauseBeforeRetry();
         if (!StillAtPath(fd, m_lockPath)) {
             ::close(fd); // removed by its last holder: the next lock is at a new file
             fd = -1;

@@ -1,17 +1,12 @@
 // The lock of a save on Windows: the sibling opened for sole use and deleted when closed.
 #include "FileLock.h"
 
-#include <random>
-#include <thread>
-
 #include <windows.h>
 
 namespace korvix {
 
 void FileLock::Acquire(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    std::minstd_rand jitter(std::random_device{}());
-    std::uniform_int_distribution<int> pauseUs(500, 3000);
     for (;;) {
         // A link or a folder planted at the name is not ours to lock.
         const DWORD attributes = ::GetFileAttributesA(m_lockPath.c_str());
@@ -48,7 +43,7 @@ void FileLock::Acquire(std::chrono::milliseconds wait) {
             m_state = State::Busy;
             return;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(jitter)));
+        PauseBeforeRetry();
     }
 }
 
