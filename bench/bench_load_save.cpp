@@ -4,7 +4,8 @@
 // and system, the whole process) goes against a plain read and write of the same bytes, which
 // leaves the flushing to the system. Each benchmark runs several times in turn with the others
 // (interleaved), and the table at the end gives medians: time to the durable replace, CPU time
-// to the plain read and write; then the same for a file that was not written in the last seconds.
+// to the plain read and write and to the durable replace; then the time for a file that was not
+// written in the last seconds.
 //
 // With --memory (or --memory=100 to add 100 MB), it prints instead, for files of 1 and 10 MB, the
 // time and the peak memory of one load and save, each in a process of its own, against the
@@ -262,9 +263,9 @@ public:
         std::printf("\nMedians of %zu interleaved repetitions; CPU is user + system time of the "
                     "process.\n",
                     Repetitions());
-        std::printf("%-10s %10s %10s %8s %10s %10s %8s %10s %8s\n", "bytes", "ours ms",
-                    "replace ms", "to repl", "ours CPU", "plain CPU", "to plain", "settled ms",
-                    "to repl");
+        std::printf("%-10s %10s %10s %8s %10s %10s %8s %10s %8s %10s %8s\n", "bytes", "ours ms",
+                    "replace ms", "to repl", "ours CPU", "plain CPU", "to plain", "repl CPU",
+                    "to repl", "settled ms", "to repl");
         for (const auto& [key, ours] : m_times) {
             if (key.first != "BM_LoadSave") {
                 continue;
@@ -277,14 +278,19 @@ public:
             const double cpu = Median(ours.cpu);
             const double replace = median("BM_DurableReplace", false);
             const double plainCpu = median("BM_PlainReadWrite", true);
+            const double replaceCpu = median("BM_DurableReplace", true);
             const double settled = median("BM_LoadSaveSettled", false);
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("%-10lld %10.3f %10.3f %8.2f %10.3f %10.3f %8.2f %10.3f %8.2f\n",
-                        key.second, time, replace, ratio(time, replace), cpu, plainCpu,
-                        ratio(cpu, plainCpu), settled, ratio(settled, replace));
+            std::printf(
+                "%-10lld %10.3f %10.3f %8.2f %10.3f %10.3f %8.2f %10.3f %8.2f %10.3f %8.2f\n",
+                key.second, time, replace, ratio(time, replace), cpu, plainCpu,
+                ratio(cpu, plainCpu), replaceCpu, ratio(cpu, replaceCpu), settled,
+                ratio(settled, replace));
         }
         std::printf("Goal: ours <= 1.3 x the durable replace; ours' CPU <= 2 x the plain read "
-                    "and write's (1 and 10 MB).\n");
+                    "and write's (1 and 10 MB).\n"
+                    "The durable replace's own CPU time is beside it: a save that flushes cannot "
+                    "take less.\n");
         return !m_failed;
     }
 
