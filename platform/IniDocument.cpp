@@ -914,8 +914,10 @@ IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& k
     struct Asked {
         std::string_view section;
         std::vector<std::size_t> keys;
-        std::size_t header = npos; // its first section, the one lookups find
-        std::uint64_t hash = 0;    // of the name: most headers are told apart by it alone
+        std::uint64_t hash = 0; // of the name: most headers are told apart by it alone
+        // Where its first section (the one lookups find) starts and ends in the text.
+        std::size_t header = npos;
+        std::size_t end = npos;
     };
     std::vector<Asked> asked;
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -925,21 +927,25 @@ IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& k
         if (same != asked.end()) {
             same->keys.push_back(i);
         } else {
-            asked.push_back(Asked{keys[i].first, {i}, npos, HashName(keys[i].first)});
+            asked.push_back(Asked{keys[i].first, {i}, HashName(keys[i].first)});
         }
     }
 
     const JoinedPieces text(AnsiPieces());
     const std::size_t start = text.StartsWith(kBom) ? kBom.size() : 0;
     std::vector<std::uint64_t> sections;
-    std::vector<std::size_t> headers; // where each section's header line starts in the text
+    Asked* open = nullptr; // the asked section that the next header ends
     const auto header = [&](std::string_view name, std::uint64_t hash, std::size_t at) {
         sections.push_back(hash);
-        headers.push_back(at);
+        if (open != nullptr) {
+            open->end = at;
+            open = nullptr;
+        }
         for (Asked& a : asked) {
             if (a.hash == hash && SameName(a.section, name)) {
                 if (a.header == npos) {
-                    a.header = headers.size() - 1;
+                    a.header = at;
+                    open = &a;
                 }
                 break;
             }
@@ -1011,8 +1017,8 @@ IniDocument::ReadsBack(const std::vector<std::pair<std::string, std::string>>& k
         if (a.header == npos) {
             continue;
         }
-        const std::size_t end = a.header + 1 < headers.size() ? headers[a.header + 1] : text.Size();
-        for (std::size_t line = text.NextLine(text.LineEnd(headers[a.header])); line < end;) {
+        const std::size_t end = std::min(a.end, text.Size());
+        for (std::size_t line = text.NextLine(text.LineEnd(a.header)); line < end;) {
             const std::size_t contentEnd = text.LineEnd(line);
             if (const auto kv = ParseKeyLine(text.Slice(line, contentEnd, scratch))) {
                 for (const std::size_t i : a.keys) {
