@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 
 namespace korvix {
@@ -145,13 +144,11 @@ using namespace atomic_detail;
 void RemoveStaleTempFiles(const std::string& nativePath) {
     const std::string target = FinalTarget(nativePath);
     const std::string name = NameOf(target);
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(FolderOf(target), error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string entry = it->path().filename().string();
+    const std::string folder = FolderOf(target);
+    for (const std::string& entry : NamesIn(folder)) {
         // Also the temporary files of backup copies that a killed save left half written.
         if (IsTempNameOf(entry, name) || IsTempNameOf(entry, name + kBackupSuffix)) {
-            RemoveIfAbandoned(it->path().string());
+            RemoveIfAbandoned(folder + Separator() + entry);
         }
     }
 }

@@ -41,6 +41,10 @@ std::string DescribeCommonReadError(const std::error_code& error);
 std::string FinalTarget(const std::string& path);
 // Removes a temporary file of ours whose writer is gone; leaves a live one (or anyone else's).
 void RemoveIfAbandoned(const std::string& path);
+// The names in a folder (empty when it cannot be listed). Where the system allows, the listing
+// leaves the folder's access time alone: every save lists its folder, and recording each of
+// those reads would cost a disk write of its own.
+std::vector<std::string> NamesIn(const std::string& folder);
 // A folder of this user's that no other user may write into or replace, for backup copies that
 // cannot lie beside their file: made when asked to create it; nothing when there is no such
 // folder (one of that name that is not safely ours is never used).

@@ -12,6 +12,7 @@
 #include <functional>
 #include <new>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -306,6 +307,33 @@ void atomic_detail::RemoveIfAbandoned(const std::string& path) {
         ::unlink(path.c_str());
     }
     ::close(fd);
+}
+
+std::vector<std::string> atomic_detail::NamesIn(const std::string& folder) {
+    int fd = -1;
+#ifdef O_NOATIME
+    // Allowed only on folders of our own (or with the right to act as their owner).
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME);
+#endif
+    if (fd < 0) {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return {};
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(dir); // closes fd too
+    return names;
 }
 
 namespace {

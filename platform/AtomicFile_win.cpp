@@ -72,6 +72,16 @@ void atomic_detail::RemoveIfAbandoned(const std::string& path) {
     ::DeleteFileA(path.c_str());
 }
 
+std::vector<std::string> atomic_detail::NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
 namespace {
 
 HANDLE OpenForReading(const std::string& path) {

@@ -9,6 +9,8 @@ allowed() {
     "needs root"*) [ "$(id -u)" -ne 0 ] ;;
     # The temporary folder's file system keeps no user extended attributes (tmpfs before Linux 6.6).
     "no user attributes on this file system"*) true ;;
+    # The temporary folder's file system records no access times (mounted noatime).
+    "no access times on this file system"*) true ;;
     *) false ;;
     esac
 }

@@ -164,6 +164,36 @@ TEST_F(AtomicFileTest, SaveRemovesWhatKilledSavesLeftAndNothingElse) {
 #endif
 }
 
+#ifdef __linux__
+// Every save lists its folder; recording each of those reads would cost the save a disk write.
+TEST_F(AtomicFileTest, SaveLeavesTheFoldersAccessTimeAlone) {
+    constexpr time_t kOld = 1000000000;
+    // An access time before the last change: the next read is recorded, also under relatime.
+    const auto ageAccess = [](const fs::path& folder) {
+        const timespec times[2] = {{kOld, 0}, {0, UTIME_OMIT}};
+        return ::utimensat(AT_FDCWD, folder.c_str(), times, 0) == 0;
+    };
+    const auto accessed = [](const fs::path& folder) {
+        struct stat st {};
+        ::stat(folder.c_str(), &st);
+        return st.st_atim.tv_sec;
+    };
+    fs::create_directory(m_dir / "plain");
+    ASSERT_TRUE(ageAccess(m_dir / "plain"));
+    testsupport::NamesIn(m_dir / "plain");
+    if (accessed(m_dir / "plain") == kOld) {
+        GTEST_SKIP() << "no access times on this file system";
+    }
+
+    const std::string path = PathOf("host.ini");
+    WriteAll(path, "old");
+    ASSERT_TRUE(ageAccess(m_dir));
+    ASSERT_TRUE(WriteFileAtomically(path, "new").ok);
+    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_EQ(accessed(m_dir), kOld);
+}
+#endif
+
 TEST_F(AtomicFileTest, FailureNamesTheStepAndTheReason) {
     const std::string path = PathOf("host.ini");
     WriteAll(path, "old");
